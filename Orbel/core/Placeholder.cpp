@@ -1,0 +1,1 @@
+namespace orbel { int placeholder() { return 0; } }
