@@ -4,7 +4,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 #include <optional>
 
