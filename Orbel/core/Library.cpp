@@ -1,0 +1,139 @@
+#include "core/Library.h"
+
+#include "core/Translation.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+Track trackFromRow(const LibraryItemRow &row, const QString &deezerFormat)
+{
+    Track track;
+    track.id = makeTrackId(row.provider, row.providerItemId);
+    track.title = row.title;
+    track.artist = row.subtitle.value_or(QString());
+    track.album = row.album.value_or(QString());
+    switch (row.provider) {
+    case MusicProvider::deezer:
+        // Deezer tracks play as 30-second previews, whatever their full length.
+        track.format = deezerFormat;
+        track.duration = 30;
+        break;
+    case MusicProvider::spotify:
+    case MusicProvider::appleMusic:
+        track.format = providerName(row.provider);
+        track.duration = row.durationMs && *row.durationMs > 0 ? double(*row.durationMs) / 1000.0 : 180.0;
+        break;
+    }
+    track.cover = row.artworkUrl;
+    return track;
+}
+
+LibraryCard cardFromRow(const LibraryItemRow &row, const QString &kind)
+{
+    LibraryCard card;
+    card.source = LibraryCard::makeSource(row.provider, kind, row.providerItemId);
+    card.provider = row.provider;
+    card.itemId = row.providerItemId;
+    card.title = row.title;
+    card.subtitle = row.subtitle.value_or(QString());
+    card.artworkUrl = row.artworkUrl;
+    card.trackCount = row.trackCount;
+    return card;
+}
+
+std::optional<QUrl> parseArtwork(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    const QUrl url(*text, QUrl::StrictMode);
+    if (!url.isValid() || url.isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+} // namespace
+
+Library Library::fromRows(const QList<ConnectionRow> &connections, const QList<LibraryItemRow> &items)
+{
+    Library library;
+    library.services.reserve(connections.size());
+    for (const ConnectionRow &row : connections)
+        library.services.append(LinkedService{row.provider, row.displayName, row.lastSyncedAt, row.syncError});
+
+    const QString deezerFormat = translate(QStringLiteral("Deezer · extrait"));
+    const QString playlistKind = QStringLiteral("playlist");
+    const QString albumKind = QStringLiteral("album");
+    for (const LibraryItemRow &row : items) {
+        if (row.kind == QLatin1String("top_track"))
+            library.topTracks.append(trackFromRow(row, deezerFormat));
+        else if (row.kind == QLatin1String("saved_track"))
+            library.savedTracks.append(trackFromRow(row, deezerFormat));
+        else if (row.kind == QLatin1String("recent_track"))
+            library.recentTracks.append(trackFromRow(row, deezerFormat));
+        else if (row.kind == playlistKind)
+            library.playlists.append(cardFromRow(row, playlistKind));
+        else
+            library.recentAlbums.append(cardFromRow(row, albumKind));
+    }
+    return library;
+}
+
+QList<LibraryArtist> Library::artists() const
+{
+    QList<LibraryArtist> entries;               // in the order first met
+    QHash<QString, qsizetype> indexByKey;
+
+    auto entryFor = [&](const QString &credit) -> LibraryArtist * {
+        const auto name = firstCreditedArtist(credit);
+        if (!name)
+            return nullptr;
+        const QString key = name->toLower();
+        auto it = indexByKey.constFind(key);
+        if (it == indexByKey.constEnd()) {
+            it = indexByKey.insert(key, entries.size());
+            entries.append(LibraryArtist{*name, std::nullopt, {}, {}});
+        }
+        return &entries[*it];
+    };
+
+    for (const LibraryCard &card : recentAlbums) {
+        LibraryArtist *artist = entryFor(card.subtitle);
+        if (!artist)
+            continue;
+        artist->albums.append(card);
+        if (!artist->artworkURL)
+            artist->artworkURL = parseArtwork(card.artworkUrl);
+    }
+
+    // Saved, then top, then recent tracks; a track met again under the same id counts once.
+    QSet<QString> seen;
+    seen.reserve(savedTracks.size() + topTracks.size() + recentTracks.size());
+    for (const QList<Track> *list : {&savedTracks, &topTracks, &recentTracks}) {
+        for (const Track &track : *list) {
+            if (seen.contains(track.id))
+                continue;
+            seen.insert(track.id);
+            LibraryArtist *artist = entryFor(track.artist);
+            if (!artist)
+                continue;
+            artist->tracks.append(track);
+            if (!artist->artworkURL)
+                artist->artworkURL = parseArtwork(track.cover);
+        }
+    }
+
+    const QCollator collator{QLocale()};
+    std::stable_sort(entries.begin(), entries.end(), [&](const LibraryArtist &a, const LibraryArtist &b) {
+        const qsizetype countA = a.tracks.size() + a.albums.size();
+        const qsizetype countB = b.tracks.size() + b.albums.size();
+        if (countA != countB)
+            return countA > countB;
+        return collator.compare(a.name, b.name) < 0;
+    });
+    return entries;
+}

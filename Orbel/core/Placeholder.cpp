@@ -1,1 +1,0 @@
-namespace orbel { int placeholder() { return 0; } }

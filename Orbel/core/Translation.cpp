@@ -1,0 +1,177 @@
+#include "core/Translation.h"
+
+#include "core/Defaults.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+// The French-to-English pairs, in TranslationTable.cpp.
+struct TranslationPair
+{
+    const char16_t *french;
+    const char16_t *english;
+};
+extern const TranslationPair translationPairs[];
+extern const qsizetype translationPairCount;
+
+namespace {
+
+const QHash<QString, QString> &table()
+{
+    // Built once, at the first English lookup; read-only afterwards.
+    static const QHash<QString, QString> pairs = [] {
+        QHash<QString, QString> built;
+        built.reserve(translationPairCount);
+        for (qsizetype i = 0; i < translationPairCount; ++i)
+            built.insert(QString::fromUtf16(translationPairs[i].french), QString::fromUtf16(translationPairs[i].english));
+        return built;
+    }();
+    return pairs;
+}
+
+QMutex preferredMutex;
+std::optional<QStringList> preferredOverride;
+
+QStringList preferredLanguages()
+{
+    {
+        QMutexLocker locker(&preferredMutex);
+        if (preferredOverride)
+            return *preferredOverride;
+    }
+    return QLocale::system().uiLanguages();
+}
+
+// Every place is filled in one pass over the text, so a value that holds "%@" or "%1$@" is shown
+// as written and never read again. "%n$@" takes argument n; each "%@" takes the next argument in
+// turn; places without an argument stay as written.
+QString fillPlaceholders(const QString &text, const QStringList &args)
+{
+    QString result;
+    result.reserve(text.size() + 16 * args.size());
+    qsizetype nextPlain = 0;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('%') || i + 1 >= n) {
+            result.append(c);
+            ++i;
+            continue;
+        }
+        if (text.at(i + 1) == QLatin1Char('@')) {
+            if (nextPlain < args.size()) {
+                result.append(args.at(nextPlain++));
+            } else {
+                result.append(QLatin1String("%@"));
+            }
+            i += 2;
+            continue;
+        }
+        // "%<digits>$@"
+        qsizetype j = i + 1;
+        while (j < n && text.at(j).isDigit() && text.at(j).unicode() < 128)
+            ++j;
+        if (j > i + 1 && j + 1 < n && text.at(j) == QLatin1Char('$') && text.at(j + 1) == QLatin1Char('@')) {
+            bool ok = false;
+            const qsizetype number = QStringView(text).mid(i + 1, j - i - 1).toLongLong(&ok);
+            if (ok && number >= 1 && number <= args.size()) {
+                result.append(args.at(number - 1));
+                i = j + 2;
+                continue;
+            }
+        }
+        result.append(c);
+        ++i;
+    }
+    return result;
+}
+
+} // namespace
+
+void setPreferredLanguagesForTesting(const std::optional<QStringList> &languages)
+{
+    QMutexLocker locker(&preferredMutex);
+    preferredOverride = languages;
+}
+
+bool isEnglish()
+{
+    const QJsonValue setting = Defaults::standard().value(QStringLiteral("language"));
+    if (setting.isString()) {
+        const QString language = setting.toString();
+        if (language == QLatin1String("fr"))
+            return false;
+        if (language == QLatin1String("en"))
+            return true;
+    }
+    const QStringList languages = preferredLanguages();
+    const QString first = languages.isEmpty() ? QStringLiteral("fr") : languages.first();
+    return !first.startsWith(QLatin1String("fr"));
+}
+
+QLocale formattingLocale()
+{
+    return isEnglish() ? QLocale(QStringLiteral("en_US")) : QLocale(QStringLiteral("fr_FR"));
+}
+
+QString translate(const QString &french, const QStringList &args)
+{
+    QString text = french;
+    if (isEnglish()) {
+        const auto &pairs = table();
+        const auto it = pairs.constFind(french);
+        if (it != pairs.constEnd())
+            text = *it;
+    }
+    if (args.isEmpty())
+        return text;
+    return fillPlaceholders(text, args);
+}
+
+qsizetype translationTableSize()
+{
+    return table().size();
+}
+
+bool hasTranslation(const QString &french)
+{
+    return table().contains(french);
+}
+
+TranslationText &TranslationText::append(const QString &literal)
+{
+    key += literal;
+    return *this;
+}
+
+TranslationText &TranslationText::appendTranslationArgument(const QString &value)
+{
+    key += QLatin1String("%@");
+    arguments.append(value);
+    return *this;
+}
+
+TranslationText &TranslationText::appendTranslationNumber(qint64 value)
+{
+    key += QLatin1String("%@");
+    arguments.append(QString::number(value));
+    return *this;
+}
+
+TranslationState::TranslationState(QObject *parent)
+    : QObject(parent)
+{
+    // The store may be changed from another thread: the connection then queues to this one.
+    connect(&Defaults::standard(), &Defaults::changed, this, [this](const QString &key) {
+        if (key != QLatin1String("language"))
+            return;
+        ++m_revision;
+        emit languageChanged();
+    });
+}
+
+QString TranslationState::translate(const QString &text, const QStringList &args) const
+{
+    return ::translate(text, args);
+}
