@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/Track.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// What the player keeps across restarts: the list, its play order and the
+// place in it, the user queue and the position.
+struct SavedPlayerState {
+    QList<Track> queue;
+    QList<int> order;
+    int cursor = 0;
+    std::optional<QString> source;
+    QList<Track> userQueue;
+    std::optional<Track> queued;
+    double position = 0;
+    bool shuffle = false;
+    bool repeatOne = false;
+
+    QJsonObject toJson() const;
+    // Strict: a missing required key or a value of the wrong type throws
+    // DecodeError; unknown keys are ignored.
+    static SavedPlayerState fromJson(const QJsonObject &object);
+    // The consistency checks a restored state must pass: a non-empty queue,
+    // every order entry within the queue, the cursor within the order.
+    bool isUsable() const;
+
+    friend bool operator==(const SavedPlayerState &, const SavedPlayerState &) = default;
+};
+
+// The file "player.json". Reads on the calling thread; background writes go
+// through one worker, one after the other, and a write always takes the
+// newest snapshot handed over, so an older snapshot never replaces a newer
+// one. Every write is atomic: the old file is only replaced by a whole new one.
+class PlayerStateFile {
+public:
+    explicit PlayerStateFile(QString path);
+    ~PlayerStateFile(); // waits for the pending write
+
+    // $XDG_DATA_HOME/Pova/player.json; creates the folder (a failure is ignored).
+    static QString defaultPath();
+
+    const QString &path() const { return m_path; }
+    // The saved state, or none when the file is missing, does not decode or
+    // fails the checks.
+    std::optional<SavedPlayerState> read() const;
+    // Writes on the calling thread before returning; any background write
+    // still pending is superseded. Answers whether the file was written.
+    bool writeNow(const QByteArray &bytes);
+    // Hands the bytes to the background writer and returns at once.
+    void writeLater(QByteArray bytes);
+    // Blocks until the background writer is idle.
+    void waitForWrites();
+
+    static QByteArray encode(const SavedPlayerState &state);
+
+private:
+    struct Shared;
+    QString m_path;
+    std::shared_ptr<Shared> m_shared;
+};
