@@ -1,0 +1,34 @@
+#pragma once
+
+#include "musickit/MusicKitPlayer.h"
+#include "musickit/MusicKitTypes.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+// Access to the music catalogue and the application's music player:
+// authorisation, the subscription, catalogue songs, the user token, and the
+// one player. Used from the GUI thread. Tests install a fake.
+class MusicKit : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MusicKit(QObject *parent = nullptr) : QObject(parent) {}
+
+    virtual QCoro::Task<MusicAuthorizationStatus> requestAuthorization() = 0;
+    // Throws MusicKitError when the subscription cannot be read.
+    virtual QCoro::Task<MusicSubscription> currentSubscription() = 0;
+    // The catalogue songs matching any of `ids`, in the catalogue's order.
+    // Throws MusicKitError.
+    virtual QCoro::Task<QList<MusicKitSong>> catalogSongs(QStringList ids) = 0;
+    // The user's music token, asked with the developer token. Throws MusicKitError.
+    virtual QCoro::Task<QString> userToken(QString developerToken) = 0;
+    virtual MusicKitPlayer &player() = 0;
+
+    // The process-wide instance, installed by the application (or a test);
+    // nullptr until then.
+    static MusicKit *shared();
+    static void setShared(MusicKit *musicKit);
+};

@@ -1,0 +1,114 @@
+#include "musickit/PreviewMusicKitPlayer.h"
+
+#include <QAudioOutput>
+#include <QElapsedTimer>
+#include <QMediaPlayer>
+#include <QPointer>
+
+#include <qcoro/qcorosignal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+PreviewMusicKitPlayer::PreviewMusicKitPlayer(QObject *parent)
+    : MusicKitPlayer(parent), m_media(new QMediaPlayer(this)), m_output(new QAudioOutput(this))
+{
+    m_output->setVolume(1.0f);
+    m_media->setAudioOutput(m_output);
+    connect(m_media, &QMediaPlayer::playbackStateChanged, this, &MusicKitPlayer::playbackStatusChanged);
+    connect(m_media, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status != QMediaPlayer::EndOfMedia)
+            return;
+        // At the end of a song the queue moves on by itself.
+        if (advance())
+            m_media->play();
+    });
+}
+
+void PreviewMusicKitPlayer::currentEntryDidChange()
+{
+    const auto entry = currentEntry();
+    if (entry && entry->song && entry->song->previewURL.isValid())
+        m_media->setSource(entry->song->previewURL);
+    else
+        m_media->setSource(QUrl());
+}
+
+QCoro::Task<> PreviewMusicKitPlayer::prepareToPlay()
+{
+    QPointer<PreviewMusicKitPlayer> self(this);
+    const auto entry = currentEntry();
+    if (!entry || !entry->song)
+        throw MusicKitError(MusicKitError::other, "nothing to play");
+    if (!entry->song->previewURL.isValid())
+        throw MusicKitError(MusicKitError::other, "song without preview");
+    QElapsedTimer waited;
+    waited.start();
+    while (self) {
+        switch (m_media->mediaStatus()) {
+        case QMediaPlayer::LoadedMedia:
+        case QMediaPlayer::BufferingMedia:
+        case QMediaPlayer::BufferedMedia:
+        case QMediaPlayer::EndOfMedia:
+            co_return;
+        case QMediaPlayer::InvalidMedia:
+            throw MusicKitError(m_media->error() == QMediaPlayer::NetworkError ? MusicKitError::network
+                                                                               : MusicKitError::other,
+                                "preview cannot be played");
+        case QMediaPlayer::NoMedia:
+            if (m_media->source().isEmpty())
+                throw MusicKitError(MusicKitError::other, "nothing to play");
+            break;
+        default:
+            break;
+        }
+        if (m_media->error() != QMediaPlayer::NoError)
+            throw MusicKitError(m_media->error() == QMediaPlayer::NetworkError ? MusicKitError::network
+                                                                               : MusicKitError::other,
+                                "preview cannot be played");
+        const qint64 left = loadTimeoutMs - waited.elapsed();
+        if (left <= 0)
+            throw MusicKitError(MusicKitError::network, "preview did not load in time");
+        QMediaPlayer *media = m_media;
+        // Either signal moves the status on; the time-out bounds the wait.
+        co_await qCoro(media, &QMediaPlayer::mediaStatusChanged, std::chrono::milliseconds(std::min<qint64>(left, 250)));
+    }
+    throw MusicKitError(MusicKitError::other, "player gone");
+}
+
+QCoro::Task<> PreviewMusicKitPlayer::play()
+{
+    m_media->play();
+    co_return;
+}
+
+void PreviewMusicKitPlayer::pause()
+{
+    m_media->pause();
+}
+
+double PreviewMusicKitPlayer::playbackTime() const
+{
+    return double(m_media->position()) / 1000.0;
+}
+
+void PreviewMusicKitPlayer::setPlaybackTime(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return;
+    m_media->setPosition(qint64(std::max(0.0, seconds) * 1000.0));
+}
+
+MusicPlaybackStatus PreviewMusicKitPlayer::playbackStatus() const
+{
+    switch (m_media->playbackState()) {
+    case QMediaPlayer::PlayingState:
+        return MusicPlaybackStatus::playing;
+    case QMediaPlayer::PausedState:
+        return MusicPlaybackStatus::paused;
+    case QMediaPlayer::StoppedState:
+        break;
+    }
+    return MusicPlaybackStatus::stopped;
+}

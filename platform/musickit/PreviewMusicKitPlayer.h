@@ -1,0 +1,32 @@
+#pragma once
+
+#include "musickit/MusicKitPlayer.h"
+
+class QAudioOutput;
+class QMediaPlayer;
+
+// Plays the preview audio of the current queue entry through Qt Multimedia.
+// The output runs at full level: the desktop's output volume is the control.
+class PreviewMusicKitPlayer : public MusicKitPlayer
+{
+    Q_OBJECT
+public:
+    explicit PreviewMusicKitPlayer(QObject *parent = nullptr);
+
+    QCoro::Task<> prepareToPlay() override;
+    QCoro::Task<> play() override;
+    void pause() override;
+    double playbackTime() const override;
+    void setPlaybackTime(double seconds) override;
+    MusicPlaybackStatus playbackStatus() const override;
+
+    // How long prepareToPlay waits for the preview to load.
+    static constexpr int loadTimeoutMs = 20000;
+
+protected:
+    void currentEntryDidChange() override;
+
+private:
+    QMediaPlayer *m_media;
+    QAudioOutput *m_output;
+};
