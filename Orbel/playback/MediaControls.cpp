@@ -1,0 +1,181 @@
+#include "playback/MediaControls.h"
+
+#include "core/MusicProvider.h"
+#include "core/Network.h"
+#include "mpris/MprisService.h"
+#include "playback/WidgetBridge.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <cmath>
+
+namespace {
+double monotonicSeconds()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// A jump of more than this from where playback should be is a seek.
+constexpr double seekTolerance = 1.0;
+} // namespace
+
+MediaControls::MediaControls(Player *player, WidgetBridge *bridge, QObject *parent)
+    : MprisSource(parent), m_player(player), m_bridge(bridge)
+{
+}
+
+MediaControls::~MediaControls() = default;
+
+bool MediaControls::registerOnSessionBus()
+{
+    if (!m_service)
+        m_service = new MprisService(this, this);
+    return m_service->registerOnSessionBus();
+}
+
+QString MediaControls::serviceName() const
+{
+    return m_service ? m_service->serviceName() : QString();
+}
+
+void MediaControls::publishWidget(Player &player)
+{
+    if (m_bridge)
+        m_bridge->publish(player);
+}
+
+void MediaControls::updateNowPlaying(Player &player)
+{
+    publishWidget(player);
+    if (&player != m_player.data())
+        return;
+    update();
+}
+
+void MediaControls::update()
+{
+    const std::optional<MprisTrack> before = m_info;
+    const double expected = m_state == State::playing ? m_shownPosition + (monotonicSeconds() - m_shownAt)
+                                                      : m_shownPosition;
+    const auto current = m_player ? m_player->current() : std::nullopt;
+    const auto provider = current ? providerOfTrackId(current->id) : std::nullopt;
+    // Spotify and Apple Music tell the desktop themselves what they play.
+    if (!current || provider != MusicProvider::deezer) {
+        m_info.reset();
+        m_state = State::unknown;
+        m_shownPosition = 0;
+        emit changed();
+        return;
+    }
+    const QUrl cover = current->cover ? QUrl(*current->cover, QUrl::StrictMode) : QUrl();
+    MprisTrack info;
+    info.id = current->id;
+    info.title = current->title;
+    info.artist = current->artist;
+    info.album = current->album;
+    info.length = current->duration;
+    const bool coverUsable = cover.isValid() && !cover.isEmpty();
+    if (coverUsable && m_artworkURL == cover)
+        info.artUrl = cover;
+    m_info = info;
+    m_state = m_player->isPlaying() ? State::playing : State::paused;
+    m_shownPosition = m_player->position();
+    m_shownAt = monotonicSeconds();
+    emit changed();
+    if (before && before->id == info.id && std::abs(m_shownPosition - expected) > seekTolerance)
+        emit seeked(m_shownPosition);
+    if (coverUsable && m_artworkURL != cover)
+        downloadCover(cover);
+}
+
+QCoro::Task<> MediaControls::downloadCover(QUrl url)
+{
+    QPointer<MediaControls> self(this);
+    Network::Reply reply;
+    try {
+        reply = co_await Network::send(QNetworkRequest(url));
+    } catch (...) {
+        co_return;
+    }
+    if (!self || (reply.isHttp && (reply.status < 200 || reply.status > 299)))
+        co_return;
+    if (QImage::fromData(reply.body).isNull())
+        co_return;
+    m_artworkURL = url;
+    if (m_player)
+        updateNowPlaying(*m_player);
+}
+
+MprisSource::Status MediaControls::status() const
+{
+    switch (m_state) {
+    case State::playing:
+        return Status::playing;
+    case State::paused:
+        return Status::paused;
+    case State::unknown:
+        break;
+    }
+    return Status::stopped;
+}
+
+std::optional<MprisTrack> MediaControls::track() const
+{
+    return m_info;
+}
+
+double MediaControls::position() const
+{
+    if (!m_info || !m_player)
+        return 0;
+    return m_player->position();
+}
+
+void MediaControls::playPause()
+{
+    if (m_player)
+        m_player->toggle();
+}
+
+void MediaControls::play()
+{
+    if (m_player && !m_player->isPlaying())
+        m_player->toggle();
+}
+
+void MediaControls::pause()
+{
+    if (m_player && m_player->isPlaying())
+        m_player->toggle();
+}
+
+void MediaControls::next()
+{
+    if (!m_player)
+        return;
+    // Skipping forward is always two steps: next, then a load when an item
+    // became current.
+    [](QPointer<Player> player) -> QCoro::Task<> {
+        const bool moved = co_await player->next();
+        if (moved && player)
+            co_await player->loadCurrent(0);
+    }(m_player);
+}
+
+void MediaControls::previous()
+{
+    if (m_player)
+        m_player->previous();
+}
+
+void MediaControls::setPosition(double seconds)
+{
+    if (m_player)
+        m_player->seek(seconds);
+}

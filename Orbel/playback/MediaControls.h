@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/Track.h"
+#include "mpris/MprisSource.h"
+#include "playback/Player.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include <optional>
+
+class MprisService;
+class WidgetBridge;
+
+// The desktop's media controls and now-playing information, over MPRIS.
+// The player tells it when the now-playing information changes; it publishes
+// the widget snapshot at each update, shows only the tracks the application
+// plays itself (Deezer previews: Spotify and Apple Music tracks clear it), and
+// turns the desktop's commands into player commands, each run later on the GUI
+// thread.
+class MediaControls : public MprisSource, public NowPlayingSink
+{
+    Q_OBJECT
+public:
+    enum class State { unknown, playing, paused };
+
+    MediaControls(Player *player, WidgetBridge *bridge, QObject *parent = nullptr);
+    ~MediaControls() override;
+
+    // Puts the player on the session bus; false when there is no bus.
+    bool registerOnSessionBus();
+    QString serviceName() const;
+
+    // NowPlayingSink
+    void updateNowPlaying(Player &player) override;
+    void publishWidget(Player &player) override;
+
+    // MprisSource
+    Status status() const override;
+    std::optional<MprisTrack> track() const override;
+    double position() const override;
+    void playPause() override;
+    void play() override;
+    void pause() override;
+    void next() override;
+    void previous() override;
+    void setPosition(double seconds) override;
+
+    State state() const { return m_state; }
+    // The cover downloaded last, keyed by its URL.
+    const std::optional<QUrl> &artworkURL() const { return m_artworkURL; }
+
+private:
+    void update();
+    QCoro::Task<> downloadCover(QUrl url);
+
+    QPointer<Player> m_player;
+    QPointer<WidgetBridge> m_bridge;
+    MprisService *m_service = nullptr;
+    std::optional<MprisTrack> m_info;
+    State m_state = State::unknown;
+    double m_shownPosition = 0;
+    double m_shownAt = 0;
+    std::optional<QUrl> m_artworkURL;
+};
