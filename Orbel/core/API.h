@@ -60,3 +60,6 @@ QCoro::Task<T> get(QString path)
 QString queryEscape(const QString &value);
 
 } // namespace API
+
+// The endpoints are part of the same namespace; one include gives the whole client.
+#include "core/ApiEndpoints.h"
