@@ -195,6 +195,8 @@ public:
     QString stateFilePath() const;
     // Waits until background writes of the state file have landed.
     void waitForStateWrites();
+    // The state file, once the first restore or save has opened it.
+    const PlayerStateFile *stateFile() const { return m_stateFile.get(); }
 
     // --- Clock (run by the timer; public so tests can run one directly) -----
     QCoro::Task<> tick();

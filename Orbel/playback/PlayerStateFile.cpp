@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
@@ -87,9 +88,10 @@ struct PlayerStateFile::Shared {
     std::optional<QByteArray> pending;
     bool busy = false;                // a writer job is queued or running
     std::mutex writeMutex;            // one file write at a time
+    std::atomic<int> writes = 0;
     QThreadPool pool;
 
-    static bool writeAtomically(const QString &path, const QByteArray &bytes)
+    bool writeAtomically(const QByteArray &bytes)
     {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
@@ -98,7 +100,10 @@ struct PlayerStateFile::Shared {
             file.cancelWriting();
             return false;
         }
-        return file.commit();
+        if (!file.commit())
+            return false;
+        ++writes;
+        return true;
     }
 
     void drain()
@@ -115,7 +120,7 @@ struct PlayerStateFile::Shared {
                     return;
                 }
             }
-            writeAtomically(path, *bytes); // a failure leaves the previous file whole
+            writeAtomically(*bytes); // a failure leaves the previous file whole
         }
     }
 };
@@ -165,7 +170,7 @@ bool PlayerStateFile::writeNow(const QByteArray &bytes)
         std::lock_guard lock(m_shared->mutex);
         m_shared->pending.reset();
     }
-    return Shared::writeAtomically(m_path, bytes);
+    return m_shared->writeAtomically(bytes);
 }
 
 void PlayerStateFile::writeLater(QByteArray bytes)
@@ -182,6 +187,11 @@ void PlayerStateFile::waitForWrites()
 {
     std::unique_lock lock(m_shared->mutex);
     m_shared->idle.wait(lock, [this] { return !m_shared->busy; });
+}
+
+int PlayerStateFile::writeCount() const
+{
+    return m_shared->writes;
 }
 
 QByteArray PlayerStateFile::encode(const SavedPlayerState &state)

@@ -57,6 +57,8 @@ public:
     void writeLater(QByteArray bytes);
     // Blocks until the background writer is idle.
     void waitForWrites();
+    // Writes that reached the disk so far.
+    int writeCount() const;
 
     static QByteArray encode(const SavedPlayerState &state);
 
