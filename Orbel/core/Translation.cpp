@@ -14,9 +14,7 @@ struct TranslationPair
 extern const TranslationPair translationPairs[];
 extern const qsizetype translationPairCount;
 
-namespace {
-
-const QHash<QString, QString> &table()
+const QHash<QString, QString> &translationTable()
 {
     // Built once, at the first English lookup; read-only afterwards.
     static const QHash<QString, QString> pairs = [] {
@@ -28,6 +26,8 @@ const QHash<QString, QString> &table()
     }();
     return pairs;
 }
+
+namespace {
 
 QMutex preferredMutex;
 std::optional<QStringList> preferredOverride;
@@ -119,7 +119,7 @@ QString translate(const QString &french, const QStringList &args)
 {
     QString text = french;
     if (isEnglish()) {
-        const auto &pairs = table();
+        const auto &pairs = translationTable();
         const auto it = pairs.constFind(french);
         if (it != pairs.constEnd())
             text = *it;
@@ -127,16 +127,6 @@ QString translate(const QString &french, const QStringList &args)
     if (args.isEmpty())
         return text;
     return fillPlaceholders(text, args);
-}
-
-qsizetype translationTableSize()
-{
-    return table().size();
-}
-
-bool hasTranslation(const QString &french)
-{
-    return table().contains(french);
 }
 
 TranslationText &TranslationText::append(const QString &literal)
