@@ -159,6 +159,20 @@ void HostedStore::endSession(const QString &sessionId)
     }
 }
 
+void HostedStore::endUserSessions(const QString &userId, const QString &keep)
+{
+    std::lock_guard lock(m_mutex);
+    for (const AccessToken &token : std::as_const(m_access))
+        if (token.userId == userId && token.sessionId != keep)
+            m_revokedSessions.insert(token.sessionId, token.sessionId);
+    for (auto it = m_refresh.begin(); it != m_refresh.end();) {
+        if (it->userId == userId && it->sessionId != keep)
+            it = m_refresh.erase(it);
+        else
+            ++it;
+    }
+}
+
 void HostedStore::deleteUser(const QString &userId)
 {
     std::lock_guard lock(m_mutex);

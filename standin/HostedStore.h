@@ -50,6 +50,8 @@ public:
     // The caller behind an access token; none when the token is unknown, revoked or expired.
     std::optional<Caller> caller(const QString &accessToken) const;
     void endSession(const QString &sessionId);
+    // Every session of the user but `keep` (empty: all of them).
+    void endUserSessions(const QString &userId, const QString &keep = {});
     void deleteUser(const QString &userId);
 
     // Devices that signed in with a fingerprint and secret.

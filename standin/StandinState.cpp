@@ -4,6 +4,8 @@
 #include "Service.h"
 
 #include <QJsonArray>
+#include <QDateTime>
+#include <QRandomGenerator>
 #include <QSysInfo>
 
 StandinState::StandinState()
@@ -61,6 +63,25 @@ void StandinState::mergeSettings(const QJsonObject &changes)
     std::lock_guard lock(m_settingsMutex);
     for (auto it = changes.begin(); it != changes.end(); ++it)
         m_settings.insert(it.key(), it.value());
+}
+
+QString StandinState::issueServiceToken(const QString &kind, const QString &userId, qint64 lifetimeSeconds)
+{
+    QByteArray random(24, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(random.data()), random.size() / 4);
+    const QString token = kind + '-' + QString::fromLatin1(random.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    std::lock_guard lock(m_tokenMutex);
+    m_serviceTokens.insert(token, {kind, userId, QDateTime::currentSecsSinceEpoch() + lifetimeSeconds});
+    return token;
+}
+
+std::optional<QString> StandinState::serviceTokenUser(const QString &kind, const QString &token) const
+{
+    std::lock_guard lock(m_tokenMutex);
+    const auto it = m_serviceTokens.constFind(token);
+    if (it == m_serviceTokens.constEnd() || it->kind != kind || it->expiresAt <= QDateTime::currentSecsSinceEpoch())
+        return std::nullopt;
+    return it->userId;
 }
 
 bool StandinState::control(const httplib::Request &request, httplib::Response &response)

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 class Service;
 
@@ -35,6 +36,11 @@ public:
     // Control routes that are not tied to one service (users, settings, rows).
     bool control(const httplib::Request &request, httplib::Response &response);
 
+    // Tokens the backend hands out for other services (the Spotify Web API, the Apple catalogue):
+    // `kind` names the service; the user they were issued to, while they are valid.
+    QString issueServiceToken(const QString &kind, const QString &userId, qint64 lifetimeSeconds);
+    std::optional<QString> serviceTokenUser(const QString &kind, const QString &token) const;
+
     const Catalogue &catalogue() const { return m_catalogue; }
     HostedStore &hosted() { return m_hosted; }
 
@@ -45,4 +51,7 @@ private:
     mutable std::mutex m_settingsMutex;
     QJsonObject m_settings;
     std::atomic<qint64> m_sequence{0};
+    struct ServiceToken { QString kind; QString userId; qint64 expiresAt; };
+    mutable std::mutex m_tokenMutex;
+    QHash<QString, ServiceToken> m_serviceTokens;
 };

@@ -5,7 +5,10 @@ class Service;
 // Each outside service's routes, one file per service.
 namespace Routes {
 void media(Service &service);       // generated artwork and preview audio, on every port
-void backend(Service &service);     // our backend, its update feed and listening-room page
+void backend(Service &service);     // our backend: all of the three below
+void backendCatalogue(Service &service);  // explore, search, artist pages, track lists, playback helpers
+void backendAccount(Service &service);    // device sign-in, linking, syncs, stats, playlist edits, erasure
+void backendSite(Service &service);       // update feed, listening-room page, web site pages
 void hosted(Service &service);      // the hosted project: authentication and tables
 void spotify(Service &service);     // the Spotify Web API's player paths
 void deezer(Service &service);      // the Deezer API's artist paths
