@@ -164,6 +164,7 @@ std::optional<SavedPlayerState> PlayerStateFile::read() const
 
 bool PlayerStateFile::writeNow(const QByteArray &bytes)
 {
+    ++m_snapshots;
     std::lock_guard writing(m_shared->writeMutex);
     {
         // This snapshot is the newest: a pending older one must not follow it.
@@ -175,6 +176,7 @@ bool PlayerStateFile::writeNow(const QByteArray &bytes)
 
 void PlayerStateFile::writeLater(QByteArray bytes)
 {
+    ++m_snapshots;
     std::lock_guard lock(m_shared->mutex);
     m_shared->pending = std::move(bytes);
     if (m_shared->busy)

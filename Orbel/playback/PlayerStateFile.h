@@ -57,8 +57,11 @@ public:
     void writeLater(QByteArray bytes);
     // Blocks until the background writer is idle.
     void waitForWrites();
-    // Writes that reached the disk so far.
+    // Writes that reached the disk so far (background writes that follow
+    // each other closely are merged into one).
     int writeCount() const;
+    // Snapshots handed over so far, now or for later.
+    int snapshotCount() const { return m_snapshots; }
 
     static QByteArray encode(const SavedPlayerState &state);
 
@@ -66,4 +69,5 @@ private:
     struct Shared;
     QString m_path;
     std::shared_ptr<Shared> m_shared;
+    int m_snapshots = 0;
 };
