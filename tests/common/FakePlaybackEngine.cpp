@@ -98,7 +98,7 @@ QCoro::Task<std::optional<double>> FakePlaybackEngine::position()
         m_heldQueries.push_back(gate);
         co_await GateAwaiter { gate };
     }
-    co_return positionAnswer;
+    co_return std::optional<double>(positionAnswer);
 }
 
 QCoro::Task<std::optional<bool>> FakePlaybackEngine::isPlaying()
@@ -109,7 +109,7 @@ QCoro::Task<std::optional<bool>> FakePlaybackEngine::isPlaying()
         m_heldQueries.push_back(gate);
         co_await GateAwaiter { gate };
     }
-    co_return isPlayingAnswer;
+    co_return std::optional<bool>(isPlayingAnswer);
 }
 
 void FakePlaybackEngine::releaseQueries()
@@ -260,7 +260,8 @@ PlayerServices PlayerHarness::services()
     };
     services.similar = [this](QList<Track>, MusicProvider, int, QList<Track>) -> QCoro::Task<QList<Track>> {
         ++similarCalls;
-        co_return similarAnswer;
+        // A copy: QCoro 0.8 moves from an lvalue given to co_return.
+        co_return QList<Track>(similarAnswer);
     };
     services.stateFilePath = statePath();
     services.nowPlaying = &nowPlaying;
