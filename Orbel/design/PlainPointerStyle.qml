@@ -1,0 +1,16 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// A button drawn exactly as its caller draws it (contentItem), with the pointing hand while
+// enabled and no press feedback of its own.
+T.AbstractButton {
+    id: control
+    padding: 0
+    implicitWidth: implicitContentWidth
+    implicitHeight: implicitContentHeight
+    background: null
+
+    HoverHandler {
+        cursorShape: control.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+}

@@ -1,0 +1,51 @@
+#include "design/UISounds.h"
+
+#include <QAudioOutput>
+#include <QFile>
+#include <QJSEngine>
+#include <QMediaPlayer>
+#include <QUrl>
+
+UISounds *UISounds::instance()
+{
+    static UISounds *sounds = new UISounds;
+    return sounds;
+}
+
+UISounds *UISounds::create(QQmlEngine *, QJSEngine *)
+{
+    UISounds *sounds = instance();
+    QJSEngine::setObjectOwnership(sounds, QJSEngine::CppOwnership);
+    return sounds;
+}
+
+UISounds::UISounds(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void UISounds::play(const QString &name, const QString &extension, float volume)
+{
+    const QString path = QStringLiteral(":/sounds/%1.%2").arg(name, extension);
+    if (name.contains(QLatin1Char('/')) || !QFile::exists(path))
+        return;
+
+    auto *player = new QMediaPlayer(this);
+    auto *output = new QAudioOutput(player);
+    player->setAudioOutput(output);
+    player->setSource(QUrl(QStringLiteral("qrc") + path));
+    if (player->error() != QMediaPlayer::NoError) {
+        delete player;
+        return;
+    }
+    // Finished players leave the list only now, keeping the order of the others.
+    m_players.removeIf([](QMediaPlayer *p) {
+        if (p->playbackState() == QMediaPlayer::PlayingState)
+            return false;
+        p->deleteLater();
+        return true;
+    });
+    m_players.append(player);
+    output->setVolume(std::clamp(volume, 0.0f, 1.0f));
+    player->play();
+}

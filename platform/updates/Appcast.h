@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// A release feed in the appcast form (RSS 2.0 with the "sparkle" namespace): one <item> per
+// release, its build version in <sparkle:version> (or the enclosure's sparkle:version attribute),
+// its display version in <sparkle:shortVersionString> (same fallback), its description in
+// <description>.
+namespace Appcast {
+
+struct Release
+{
+    QString version;          // compared against the running version
+    QString displayVersion;   // shown to the user; the version when the feed gives none
+    std::optional<QString> notes;
+    bool operator==(const Release &) const = default;
+};
+
+// The feed's releases in feed order; items without any version are skipped. Malformed XML gives
+// std::nullopt.
+std::optional<QList<Release>> parse(const QByteArray &xml);
+
+// Dotted version comparison, number by number ("1.10" > "1.9"; "1.2" == "1.2.0"); a part that is
+// not a number compares as text after the numbers. Negative, zero or positive.
+int compareVersions(const QString &a, const QString &b);
+
+// The newest release above `current`, if any.
+std::optional<Release> newestAbove(const QList<Release> &releases, const QString &current);
+
+} // namespace Appcast
