@@ -373,11 +373,10 @@ QString Catalogue::syncedLyrics(const CatalogueSong &song) const
     if (song.lyrics != CatalogueSong::Lyrics::Synced)
         return {};
     const quint64 seed = stableHash(song.key + "lyrics");
-    const int lineCount = 12 + int(seed % 8);
     const int available = int(std::size(lyricLines));
     QString text;
     double at = 8.0 + double(seed % 7);
-    for (int i = 0; i < lineCount && at < song.duration - 5; ++i) {
+    for (int i = 0; i < 80 && at < song.duration - 8; ++i) {
         const int minutes = int(at) / 60;
         const double seconds = at - minutes * 60;
         const QString stamp = QStringLiteral("[%1:%2]").arg(minutes, 2, 10, QLatin1Char('0'))

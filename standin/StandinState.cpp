@@ -104,6 +104,12 @@ bool StandinState::control(const httplib::Request &request, httplib::Response &r
         Reply::json(response, settings());
         return true;
     }
+    if (path == "/__standin/spotify/open" && method == "POST") {
+        // What starting the Spotify application does: its computer device appears.
+        mergeSettings(QJsonObject{{"spotifyComputerDevice", true}});
+        Reply::empty(response);
+        return true;
+    }
     if (path == "/__standin/users" && method == "POST") {
         // A signed-in hosted user for a test: optional name, services linked (and synced at once).
         const QJsonObject body = Reply::body(request);
