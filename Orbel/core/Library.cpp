@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -127,13 +128,27 @@ QList<LibraryArtist> Library::artists() const
         }
     }
 
+    // Most items first; at equal counts, names in the locale's order. The collation keys are made
+    // once per artist, so the sort compares bytes rather than running the collator each time.
+    struct Order
+    {
+        qsizetype count;
+        QCollatorSortKey key;
+        qsizetype index;
+    };
     const QCollator collator{QLocale()};
-    std::stable_sort(entries.begin(), entries.end(), [&](const LibraryArtist &a, const LibraryArtist &b) {
-        const qsizetype countA = a.tracks.size() + a.albums.size();
-        const qsizetype countB = b.tracks.size() + b.albums.size();
-        if (countA != countB)
-            return countA > countB;
-        return collator.compare(a.name, b.name) < 0;
+    std::vector<Order> order;
+    order.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        order.push_back(Order{entries.at(i).tracks.size() + entries.at(i).albums.size(), collator.sortKey(entries.at(i).name), i});
+    std::stable_sort(order.begin(), order.end(), [](const Order &a, const Order &b) {
+        if (a.count != b.count)
+            return a.count > b.count;
+        return a.key.compare(b.key) < 0;
     });
-    return entries;
+    QList<LibraryArtist> sorted;
+    sorted.reserve(entries.size());
+    for (const Order &o : order)
+        sorted.append(std::move(entries[o.index]));
+    return sorted;
 }

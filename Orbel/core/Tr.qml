@@ -1,5 +1,5 @@
 pragma Singleton
-import QtQuick
+import QtQml
 import Orbel
 
 // Tr.t("Bonjour") in a binding: reading the revision ties the binding to the language setting.
