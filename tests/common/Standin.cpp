@@ -1,4 +1,4 @@
-#include "Standin.h"
+#include "common/Standin.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -38,11 +38,14 @@ QByteArray RecordedRequest::header(const QByteArray &name) const
     return {};
 }
 
-Standin::Standin()
+Standin::Standin(int basePort)
 {
     const QString portFile = m_dir.filePath(QStringLiteral("ports.json"));
     m_process.setProgram(QStringLiteral(ORBEL_STANDIN_BIN));
-    m_process.setArguments({QStringLiteral("--port-file"), portFile});
+    QStringList arguments{QStringLiteral("--port-file"), portFile};
+    if (basePort > 0)
+        arguments << QStringLiteral("--base-port") << QString::number(basePort);
+    m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
     if (!m_process.waitForStarted(10000)) {

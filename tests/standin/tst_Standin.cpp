@@ -1,0 +1,232 @@
+// The stand-in itself: its ports, its request log, its faults and the hosted service's rule that a
+// user reaches only their own rows. The app's clients rely on all four in their tests.
+
+#include "common/Standin.h"
+
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+struct Answer {
+    int status = 0;
+    QByteArray body;
+    QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+    QHash<QByteArray, QByteArray> headers;
+};
+
+QNetworkReply *start(QNetworkAccessManager &manager, const QByteArray &verb, const QUrl &url, const QByteArray &body = {},
+                     const QList<QPair<QByteArray, QByteArray>> &headers = {})
+{
+    QNetworkRequest request(url);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    if (!body.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    return manager.sendCustomRequest(request, verb, body);
+}
+
+Answer finish(QNetworkReply *reply)
+{
+    if (!reply->isFinished()) {
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        done.wait(20000);
+    }
+    Answer answer;
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.body = reply->readAll();
+    for (const auto &[name, value] : reply->rawHeaderPairs())
+        answer.headers.insert(name.toLower(), value);
+    reply->deleteLater();
+    return answer;
+}
+
+Answer send(QNetworkAccessManager &manager, const QByteArray &verb, const QUrl &url, const QByteArray &body = {},
+            const QList<QPair<QByteArray, QByteArray>> &headers = {})
+{
+    return finish(start(manager, verb, url, body, headers));
+}
+
+QUrl at(const Standin &standin, const QString &service, const QString &pathAndQuery)
+{
+    return QUrl(standin.url(service).toString() + pathAndQuery, QUrl::StrictMode);
+}
+
+QList<QPair<QByteArray, QByteArray>> hostedHeaders(const QString &token)
+{
+    return {{"apikey", Standin::publicKey().toUtf8()}, {"Authorization", "Bearer " + token.toUtf8()}};
+}
+
+} // namespace
+
+class StandinTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_standin.isRunning());
+    }
+
+    void init()
+    {
+        m_standin.clearFaults();
+        m_standin.clearRequests();
+    }
+
+    void everyServiceHasItsOwnPort()
+    {
+        QSet<int> ports;
+        for (const QString &service : Standin::services()) {
+            QVERIFY2(m_standin.port(service) > 0, qPrintable(service));
+            ports.insert(m_standin.port(service));
+            QByteArray body;
+            QCOMPARE(m_standin.call(service, "GET", "/__standin/ping", {}, &body), 200);
+            QCOMPARE(QJsonDocument::fromJson(body).object().value("service").toString(), service);
+        }
+        QCOMPARE(ports.size(), Standin::services().size());
+        const auto config = m_standin.configDictionary();
+        QCOMPARE(config.value("OrbelSupabaseURL"), m_standin.url("hosted").toString());
+        QCOMPARE(config.value("OrbelUpdateFeedURL"), m_standin.url("backend").toString() + "/appcast.xml");
+    }
+
+    void requestsAreRecordedRaw_data()
+    {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("escaped query kept as sent") << QByteArray("GET") << "backend"
+                                                    << "/api/mobile/tracks?source=deezer%3Aalbum%3A12" << QByteArray();
+        QTest::newRow("space and ampersand") << QByteArray("GET") << "lyrics" << "/api/get?track_name=a%20b%26c" << QByteArray();
+        QTest::newRow("body of a put") << QByteArray("PUT") << "spotify" << "/v1/me/player/seek?position_ms=12345"
+                                       << QByteArray("{\"x\":1}");
+    }
+
+    void requestsAreRecordedRaw()
+    {
+        QFETCH(QByteArray, verb);
+        QFETCH(QString, service);
+        QFETCH(QString, target);
+        QFETCH(QByteArray, body);
+        send(m_manager, verb, at(m_standin, service, target), body, {{"X-Probe", "yes"}});
+
+        const QList<RecordedRequest> requests = m_standin.requests(service);
+        QCOMPARE(requests.size(), 1);   // the control calls are not in the log
+        const RecordedRequest &request = requests.first();
+        QCOMPARE(request.method, verb);
+        QCOMPARE(request.target, target.toUtf8());
+        QCOMPARE(request.requestLine(), verb + ' ' + target.toUtf8() + " HTTP/1.1");
+        QCOMPARE(request.header("x-probe"), QByteArray("yes"));
+        QVERIFY(!request.hasHeader("Authorization"));
+        QCOMPARE(request.body, body);
+
+        m_standin.clearRequests();
+        QVERIFY(m_standin.requests(service).isEmpty());
+    }
+
+    void faultsAnswerInsteadOfTheRoute_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<QList<int>>("statuses");
+        const QByteArray appcast = "/appcast.xml";
+        QTest::newRow("every time") << QByteArray("GET") << appcast << -1 << QList<int>{503, 503};
+        QTest::newRow("once") << QByteArray("GET") << appcast << 1 << QList<int>{503, 200};
+        QTest::newRow("any method") << QByteArray("*") << appcast << 1 << QList<int>{503, 200};
+        QTest::newRow("other method untouched") << QByteArray("POST") << appcast << -1 << QList<int>{200, 200};
+        QTest::newRow("prefix") << QByteArray("GET") << QByteArray("/app*") << -1 << QList<int>{503, 503};
+        QTest::newRow("other path untouched") << QByteArray("GET") << QByteArray("/appcast") << -1 << QList<int>{200, 200};
+    }
+
+    void faultsAnswerInsteadOfTheRoute()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(int, times);
+        QFETCH(QList<int>, statuses);
+        m_standin.fault("backend", method, path, 503, "{\"error\":\"down\"}", 0, times);
+        for (int expected : statuses) {
+            const Answer answer = send(m_manager, "GET", at(m_standin, "backend", "/appcast.xml"));
+            QCOMPARE(answer.status, expected);
+            if (expected == 503)
+                QCOMPARE(answer.body, QByteArray("{\"error\":\"down\"}"));
+        }
+        // Requests answered by a fault are still recorded.
+        QCOMPARE(m_standin.requests("backend").size(), statuses.size());
+    }
+
+    void aDelayHoldsOnlyItsOwnRequest()
+    {
+        m_standin.delay("lyrics", "GET", "/api/search", 1500);
+        QElapsedTimer clock;
+        clock.start();
+        QNetworkReply *slow = start(m_manager, "GET", at(m_standin, "lyrics", "/api/search?q=minuit"));
+        const Answer fast = send(m_manager, "GET", at(m_standin, "lyrics", "/api/get?track_name=x&artist_name=y"));
+        QCOMPARE(fast.status, 404);
+        QVERIFY2(clock.elapsed() < 1000, "a delayed route held up another request");
+        const Answer delayed = finish(slow);
+        QCOMPARE(delayed.status, 200);   // status 0: delay, then the route's own answer
+        QVERIFY(clock.elapsed() >= 1400);
+    }
+
+    void hostedRowsBelongToTheirUser()
+    {
+        const StandinUser alice = m_standin.createUser();
+        const StandinUser bob = m_standin.createUser();
+        const QUrl pins = at(m_standin, "hosted", "/rest/v1/pinned_playlists");
+        QCOMPARE(send(m_manager, "POST", pins, R"({"source":"spotify:playlist:a"})", hostedHeaders(alice.accessToken)).status, 201);
+
+        // Bob neither sees nor deletes Alice's pin, and cannot write a row in her name.
+        const Answer read = send(m_manager, "GET", at(m_standin, "hosted", "/rest/v1/pinned_playlists?select=source"), {},
+                                 hostedHeaders(bob.accessToken));
+        QCOMPARE(read.status, 200);
+        QCOMPARE(read.body, QByteArray("[]"));
+        QCOMPARE(send(m_manager, "DELETE", at(m_standin, "hosted", "/rest/v1/pinned_playlists?source=eq.spotify%3Aplaylist%3Aa"),
+                      {}, hostedHeaders(bob.accessToken)).status, 204);
+        const QByteArray forged = "{\"source\":\"x\",\"user_id\":\"" + alice.id.toUtf8() + "\"}";
+        QCOMPARE(send(m_manager, "POST", pins, forged, hostedHeaders(bob.accessToken)).status, 403);
+
+        const QJsonArray stored = m_standin.rows("pinned_playlists");
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().toObject().value("user_id").toString(), alice.id);
+
+        // Alice's own filtered read, with the exact count.
+        const Answer mine = send(m_manager, "GET",
+                                 at(m_standin, "hosted", "/rest/v1/pinned_playlists?select=source&source=eq.spotify%3Aplaylist%3Aa"),
+                                 {}, hostedHeaders(alice.accessToken) << qMakePair(QByteArray("Prefer"), QByteArray("count=exact")));
+        QCOMPARE(mine.body, QByteArray(R"([{"source":"spotify:playlist:a"}])"));
+        QCOMPARE(mine.header("Content-Range"), QByteArray("0-0/1"));
+    }
+
+    void expiredAccessTokensAreRefused()
+    {
+        const StandinUser user = m_standin.createUser({}, {}, true, 1);
+        const QUrl profile = at(m_standin, "hosted", "/rest/v1/profiles?select=display_name");
+        QCOMPARE(send(m_manager, "GET", profile, {}, hostedHeaders(user.accessToken)).status, 200);
+        QTest::qWait(2100);
+        QCOMPARE(send(m_manager, "GET", profile, {}, hostedHeaders(user.accessToken)).status, 401);
+
+        // A refresh token is good for one refresh.
+        const QUrl token = at(m_standin, "hosted", "/auth/v1/token?grant_type=refresh_token");
+        const QByteArray body = "{\"refresh_token\":\"" + user.refreshToken.toUtf8() + "\"}";
+        const QList<QPair<QByteArray, QByteArray>> key{{"apikey", Standin::publicKey().toUtf8()}};
+        const Answer refreshed = send(m_manager, "POST", token, body, key);
+        QCOMPARE(refreshed.status, 200);
+        const QString fresh = QJsonDocument::fromJson(refreshed.body).object().value("access_token").toString();
+        QCOMPARE(send(m_manager, "GET", profile, {}, hostedHeaders(fresh)).status, 200);
+        QCOMPARE(send(m_manager, "POST", token, body, key).status, 400);
+        QCOMPARE(send(m_manager, "POST", token, body).status, 401);   // no public key at all
+    }
+
+private:
+    Standin m_standin;
+    QNetworkAccessManager m_manager;
+};
+
+QTEST_GUILESS_MAIN(StandinTest)
+#include "tst_Standin.moc"
