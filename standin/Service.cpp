@@ -35,7 +35,9 @@ QJsonObject RecordedRequest::toJson() const
 
 bool Fault::matches(const httplib::Request &request) const
 {
-    if (!method.isEmpty() && method != "*" && method != bytes(request.method))
+    // A HEAD request is a GET without its body: a GET fault covers it.
+    const QByteArray requestMethod = request.method == "HEAD" ? QByteArray("GET") : bytes(request.method);
+    if (!method.isEmpty() && method != "*" && method != requestMethod && method != bytes(request.method))
         return false;
     const QByteArray target = bytes(request.target);
     const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));

@@ -25,7 +25,7 @@ StandinState::StandinState()
         {"spotifyDeviceName", QSysInfo::machineHostName()},
         // Update feed
         {"appcastVersion", "1.0.0"},
-        {"appcastBuild", "1"},
+        {"appcastBuild", ""},
         {"appcastNotes", "Corrections et améliorations."},
         // Media
         {"previewSeconds", 30},

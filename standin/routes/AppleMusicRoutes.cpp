@@ -1,6 +1,11 @@
 // The Apple Music catalogue as our MusicKit layer reads it, in the shape of the Apple Music API.
-// Every request carries "Authorization: Bearer <developer token>" from the backend's
-// "/api/connections/apple-music/token"; without a valid one the answer is 401.
+// The developer token is the one the backend's "/api/connections/apple-music/token" hands out.
+// Catalogue reads may come without one (the layer plays previews of public catalogue songs), but a
+// request that does carry "Authorization" must carry a valid token, or it is answered 401.
+//
+//   GET /v1/me/token   (Authorization: Bearer <developer token>, required)
+//       200 {"musicUserToken": "<token>"}: the user token that the Apple Music link then sends to
+//       the backend's "/api/connections/apple-music"
 //
 //   GET /v1/catalog/<storefront>/songs/<id>
 //       200 {"data": [Song]}  or 404 {"errors": [{"status": "404", "code": "40400", ...}]}
@@ -40,8 +45,11 @@ void appleError(httplib::Response &response, int status, const char *code, const
     }}}}, status);
 }
 
-bool checkDeveloperToken(Service &service, const httplib::Request &request, httplib::Response &response)
+bool checkDeveloperToken(Service &service, const httplib::Request &request, httplib::Response &response,
+                         bool required = false)
 {
+    if (!required && !request.has_header("Authorization"))
+        return true;
     const QString token = Reply::bearer(request);
     if (token.isEmpty() || !service.state().serviceTokenUser("appleDeveloper", token)) {
         appleError(response, 401, "40100", "Unauthorized", QStringLiteral("A valid developer token is required"));
@@ -138,8 +146,15 @@ void appleMusic(Service &service)
                                              : QJsonObject{{"results", QJsonObject{{"songs", QJsonObject{{"data", data}}}}}});
     });
 
+    service.route("GET", "/v1/me/token", [&](const httplib::Request &request, httplib::Response &response) {
+        if (!checkDeveloperToken(service, request, response, true))
+            return;
+        const QString user = *state.serviceTokenUser("appleDeveloper", Reply::bearer(request));
+        Reply::json(response, QJsonObject{{"musicUserToken", state.issueServiceToken("appleMusicUser", user, 180 * 24 * 3600)}});
+    });
+
     service.route("GET", "/v1/me/storefront", [&](const httplib::Request &request, httplib::Response &response) {
-        if (!checkDeveloperToken(service, request, response))
+        if (!checkDeveloperToken(service, request, response, true))
             return;
         if (!request.has_header("Music-User-Token") || request.get_header_value("Music-User-Token").empty()) {
             appleError(response, 403, "40300", "Forbidden", QStringLiteral("A music user token is required"));

@@ -3,7 +3,7 @@
 //
 // Update feed, GET /appcast.xml: an RSS 2.0 appcast with the "sparkle" namespace. Its newest item
 // carries the settings "appcastVersion" (sparkle:shortVersionString), "appcastBuild"
-// (sparkle:version) and "appcastNotes" (description); an older item (0.9.0) follows it, so a reader
+// (sparkle:version; the version when empty) and "appcastNotes" (description); an older item (0.9.0) follows it, so a reader
 // must pick the newest itself.
 //
 // Listening room, GET /room/embed: a page that defines `window.povaRoom.update(state)` and posts its
@@ -132,7 +132,8 @@ void backendSite(Service &service)
     service.route("GET", "/appcast.xml", [&](const httplib::Request &, httplib::Response &response) {
         const QString base = state.baseUrl("backend");
         const QString version = state.setting("appcastVersion").toString();
-        const QString build = state.setting("appcastBuild").toString();
+        // The build number is the version itself unless a test sets one of its own.
+        const QString build = state.setting("appcastBuild").toString().isEmpty() ? version : state.setting("appcastBuild").toString();
         const QString notes = state.setting("appcastNotes").toString();
         const QDateTime published(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
         auto item = [&](const QString &shortVersion, const QString &buildNumber, const QString &description, const QDateTime &date) {
@@ -157,7 +158,7 @@ void backendSite(Service &service)
             "    <language>fr</language>\n")
             .arg(base)
             + item(version, build, notes, published)
-            + item(QStringLiteral("0.9.0"), QStringLiteral("0"), QStringLiteral("Première version."), published.addMonths(-2))
+            + item(QStringLiteral("0.9.0"), QStringLiteral("0.9.0"), QStringLiteral("Première version."), published.addMonths(-2))
             + QStringLiteral("  </channel>\n</rss>\n");
         response.set_content(feed.toStdString(), "application/rss+xml; charset=utf-8");
     });
