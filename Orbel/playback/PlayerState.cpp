@@ -36,19 +36,20 @@ void Player::save(bool synchronously)
     state.position = m_needsLoad ? m_restoredPosition : m_position;
     state.shuffle = m_shuffle;
     state.repeatOne = m_repeat == Repeat::One;
-    QByteArray bytes = PlayerStateFile::encode(state);
-    if (bytes.isEmpty())
-        return;
 
     if (!m_stateFile) {
         if (m_stateFilePath.isEmpty())
             m_stateFilePath = PlayerStateFile::defaultPath();
         m_stateFile = std::make_unique<PlayerStateFile>(m_stateFilePath);
     }
-    if (synchronously)
-        m_stateFile->writeNow(bytes);
-    else
-        m_stateFile->writeLater(std::move(bytes));
+    if (synchronously) {
+        const QByteArray bytes = PlayerStateFile::encode(state);
+        if (!bytes.isEmpty())
+            m_stateFile->writeNow(bytes);
+    } else {
+        // Encoding a long list takes a while: the writer does it off this thread.
+        m_stateFile->writeLater(std::move(state));
+    }
 }
 
 void Player::restore()

@@ -85,7 +85,7 @@ struct PlayerStateFile::Shared {
     QString path;
     std::mutex mutex;                 // guards pending, busy
     std::condition_variable idle;
-    std::optional<QByteArray> pending;
+    std::function<QByteArray()> pending; // makes the newest snapshot's bytes
     bool busy = false;                // a writer job is queued or running
     std::mutex writeMutex;            // one file write at a time
     std::atomic<int> writes = 0;
@@ -110,17 +110,19 @@ struct PlayerStateFile::Shared {
     {
         for (;;) {
             std::unique_lock writing(writeMutex);
-            std::optional<QByteArray> bytes;
+            std::function<QByteArray()> snapshot;
             {
                 std::lock_guard lock(mutex);
-                bytes.swap(pending);
-                if (!bytes) {
+                snapshot.swap(pending);
+                if (!snapshot) {
                     busy = false;
                     idle.notify_all();
                     return;
                 }
             }
-            writeAtomically(*bytes); // a failure leaves the previous file whole
+            const QByteArray bytes = snapshot();
+            if (!bytes.isEmpty())
+                writeAtomically(bytes); // a failure leaves the previous file whole
         }
     }
 };
@@ -169,16 +171,26 @@ bool PlayerStateFile::writeNow(const QByteArray &bytes)
     {
         // This snapshot is the newest: a pending older one must not follow it.
         std::lock_guard lock(m_shared->mutex);
-        m_shared->pending.reset();
+        m_shared->pending = nullptr;
     }
     return m_shared->writeAtomically(bytes);
 }
 
 void PlayerStateFile::writeLater(QByteArray bytes)
 {
+    writeLater(std::function<QByteArray()>([bytes = std::move(bytes)] { return bytes; }));
+}
+
+void PlayerStateFile::writeLater(SavedPlayerState state)
+{
+    writeLater(std::function<QByteArray()>([state = std::move(state)] { return encode(state); }));
+}
+
+void PlayerStateFile::writeLater(std::function<QByteArray()> snapshot)
+{
     ++m_snapshots;
     std::lock_guard lock(m_shared->mutex);
-    m_shared->pending = std::move(bytes);
+    m_shared->pending = std::move(snapshot);
     if (m_shared->busy)
         return; // the running writer picks the newest snapshot up
     m_shared->busy = true;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -55,6 +56,9 @@ public:
     bool writeNow(const QByteArray &bytes);
     // Hands the bytes to the background writer and returns at once.
     void writeLater(QByteArray bytes);
+    // Hands the state over; the writer encodes it off the calling thread
+    // (the lists are shared copies, so this costs nothing here).
+    void writeLater(SavedPlayerState state);
     // Blocks until the background writer is idle.
     void waitForWrites();
     // Writes that reached the disk so far (background writes that follow
@@ -66,6 +70,8 @@ public:
     static QByteArray encode(const SavedPlayerState &state);
 
 private:
+    void writeLater(std::function<QByteArray()> snapshot);
+
     struct Shared;
     QString m_path;
     std::shared_ptr<Shared> m_shared;
