@@ -122,7 +122,7 @@ SpotifyEngine::~SpotifyEngine() = default;
 QCoro::Task<QString> SpotifyEngine::accessToken()
 {
     if (m_token && m_token->expires > m_services.now())
-        co_return m_token->value;
+        co_return QString(m_token->value); // a copy: QCoro 0.8 moves from a co_returned lvalue
     std::weak_ptr<bool> alive = m_alive;
     QString value;
     bool refused = false;
@@ -173,6 +173,9 @@ QCoro::Task<SpotifyEngine::Reply> SpotifyEngine::send(QByteArray method, QString
     if (body) {
         payload = QJsonDocument(*body).toJson(QJsonDocument::Compact);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    } else if (method == "PUT") {
+        // An empty body, said so: servers may refuse a PUT of unknown length.
+        request.setHeader(QNetworkRequest::ContentLengthHeader, 0);
     }
     const Network::Reply reply =
         co_await Network::send(request, method, payload, std::chrono::milliseconds(requestTimeoutMs));
@@ -253,9 +256,12 @@ QCoro::Task<QList<SpotifyEngine::Device>> SpotifyEngine::devices()
 QCoro::Task<QString> SpotifyEngine::ensureDevice()
 {
     if (m_deviceId)
-        co_return *m_deviceId;
+        co_return QString(*m_deviceId); // a copy: QCoro 0.8 moves from a co_returned lvalue
     std::weak_ptr<bool> alive = m_alive;
-    auto found = pickDevice(co_await devices(), m_services.hostName());
+    // (Awaited results go to locals first: g++ 12 mishandles temporaries
+    // inside larger expressions around co_await.)
+    QList<Device> listed = co_await devices();
+    auto found = pickDevice(listed, m_services.hostName());
     if (alive.expired())
         throw SpotifyFailure("engine gone");
     if (found) {
@@ -271,7 +277,8 @@ QCoro::Task<QString> SpotifyEngine::ensureDevice()
         co_await m_services.sleep(pollInterval);
         if (alive.expired())
             throw SpotifyFailure("engine gone");
-        found = pickDevice(co_await devices(), m_services.hostName());
+        listed = co_await devices();
+        found = pickDevice(listed, m_services.hostName());
         if (alive.expired())
             throw SpotifyFailure("engine gone");
         if (found) {
@@ -407,8 +414,10 @@ QCoro::Task<> SpotifyEngine::setVolume(double volume)
 QCoro::Task<std::pair<std::optional<double>, std::optional<bool>>> SpotifyEngine::state()
 {
     using Answer = std::pair<std::optional<double>, std::optional<bool>>;
-    if (m_mode == Mode::apple)
-        co_return Answer{co_await m_apple->position(), m_apple->apple().playingState()};
+    if (m_mode == Mode::apple) {
+        const std::optional<double> progress = co_await m_apple->position();
+        co_return Answer{progress, m_apple->apple().playingState()};
+    }
     if (m_lastState && m_services.now() - m_lastState->at < stateReuse)
         co_return Answer{m_lastState->progress, m_lastState->playing};
     std::weak_ptr<bool> alive = m_alive;
@@ -444,10 +453,12 @@ QCoro::Task<std::pair<std::optional<double>, std::optional<bool>>> SpotifyEngine
 
 QCoro::Task<std::optional<double>> SpotifyEngine::position()
 {
-    co_return (co_await state()).first;
+    const auto answer = co_await state();
+    co_return answer.first;
 }
 
 QCoro::Task<std::optional<bool>> SpotifyEngine::isPlaying()
 {
-    co_return (co_await state()).second;
+    const auto answer = co_await state();
+    co_return answer.second;
 }

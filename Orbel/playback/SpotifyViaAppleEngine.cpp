@@ -154,7 +154,8 @@ QCoro::Task<> SpotifyViaAppleEngine::setVolume(double volume)
 
 QCoro::Task<std::optional<double>> SpotifyViaAppleEngine::position()
 {
-    co_return co_await m_apple->position();
+    const std::optional<double> seconds = co_await m_apple->position();
+    co_return seconds;
 }
 
 QCoro::Task<std::optional<bool>> SpotifyViaAppleEngine::isPlaying()

@@ -108,7 +108,7 @@ public:
         ++subscriptionReads;
         if (!subscription)
             throw MusicKitError(MusicKitError::other, "no subscription");
-        co_return *subscription;
+        co_return MusicSubscription(*subscription);
     }
     QCoro::Task<QList<MusicKitSong>> catalogSongs(QStringList ids) override
     {
@@ -128,7 +128,7 @@ public:
     {
         if (!token)
             throw MusicKitError(MusicKitError::other, "no token");
-        co_return *token;
+        co_return QString(*token);
     }
     MusicKitPlayer &player() override { return *m_player; }
     FakeMusicKitPlayer &fakePlayer() { return *m_player; }

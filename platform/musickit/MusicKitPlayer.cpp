@@ -47,6 +47,12 @@ void MusicKitPlayer::setQueue(const QList<MusicKitSong> &songs, const QString &s
     setCurrentIndex(start, true);
 }
 
+void MusicKitPlayer::setEntries(const QList<MusicKitQueueEntry> &entries, int current)
+{
+    m_entries = entries;
+    setCurrentIndex(current >= 0 && current < m_entries.size() ? current : -1, true);
+}
+
 void MusicKitPlayer::replaceEntries(int from, int to, const QList<MusicKitQueueEntry> &entries)
 {
     from = std::clamp(from, 0, int(m_entries.size()));

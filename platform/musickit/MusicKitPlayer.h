@@ -25,6 +25,8 @@ public:
     // A new queue of `songs` whose current entry is the first song with the id
     // `startingAt` (the first song when none has it).
     void setQueue(const QList<MusicKitSong> &songs, const QString &startingAt);
+    // A new queue of these entries; `current` out of range leaves none current.
+    void setEntries(const QList<MusicKitQueueEntry> &entries, int current);
     // Replaces entries [from, to) with `entries`. The current entry, when it
     // lies outside the range, stays current.
     void replaceEntries(int from, int to, const QList<MusicKitQueueEntry> &entries);

@@ -1,0 +1,251 @@
+// The MPRIS service on the private session bus: properties as a client reads
+// them, PropertiesChanged and Seeked, the instance-name fallback, and commands
+// that reach the player only after the call returned.
+
+#include "mpris/MprisService.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+class ScriptedSource : public MprisSource
+{
+public:
+    Status shownStatus = Status::stopped;
+    std::optional<MprisTrack> shownTrack;
+    double shownPosition = 0;
+    QStringList commands;
+
+    Status status() const override { return shownStatus; }
+    std::optional<MprisTrack> track() const override { return shownTrack; }
+    double position() const override { return shownPosition; }
+    void playPause() override { commands.append(QStringLiteral("playPause")); }
+    void play() override { commands.append(QStringLiteral("play")); }
+    void pause() override { commands.append(QStringLiteral("pause")); }
+    void next() override { commands.append(QStringLiteral("next")); }
+    void previous() override { commands.append(QStringLiteral("previous")); }
+    void setPosition(double seconds) override { commands.append(QStringLiteral("position %1").arg(seconds)); }
+
+    void show(Status status, std::optional<MprisTrack> track)
+    {
+        shownStatus = status;
+        shownTrack = std::move(track);
+        emit changed();
+    }
+};
+
+MprisTrack demoTrack(const QString &id = QStringLiteral("deezer:42"))
+{
+    return MprisTrack{id, QStringLiteral("Titre"), QStringLiteral("Artiste"), QStringLiteral("Album"), 30.0,
+                      QUrl(QStringLiteral("http://127.0.0.1/cover.jpg"))};
+}
+
+// A second connection, as the desktop's client would be.
+QDBusConnection clientBus()
+{
+    return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("mpris-client"));
+}
+
+QVariant dbusProperty(const QString &service, const QString &interface, const QString &name)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, QString::fromLatin1(MprisService::objectPath),
+                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Get"));
+    call << interface << name;
+    // Asynchronous: the service answers from this very thread.
+    QDBusPendingCall pending = clientBus().asyncCall(call, 5000);
+    for (int i = 0; i < 500 && !pending.isFinished(); ++i)
+        QTest::qWait(10);
+    const QDBusMessage reply = pending.reply();
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return {};
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
+} // namespace
+
+// Receives D-Bus signals in arrival order.
+class SignalCollector : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QDBusMessage> messages;
+public slots:
+    void take(const QDBusMessage &message) { messages.append(message); }
+};
+
+class MprisServiceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void propertiesAsAClientReadsThem();
+    void changesAreAnnounced();
+    void commandsRunAfterTheCallReturned_data();
+    void commandsRunAfterTheCallReturned();
+    void staleOrOutOfRangePositionsAreIgnored_data();
+    void staleOrOutOfRangePositionsAreIgnored();
+    void takenNameFallsBackToAnInstanceName();
+
+private:
+    bool call(const QString &service, const QString &member, const QVariantList &args = {});
+};
+
+void MprisServiceTest::init()
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        QSKIP("no session bus");
+}
+
+bool MprisServiceTest::call(const QString &service, const QString &member, const QVariantList &args)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(service, QString::fromLatin1(MprisService::objectPath),
+                                                          QStringLiteral("org.mpris.MediaPlayer2.Player"), member);
+    message.setArguments(args);
+    // Asynchronous: the service answers from this very thread.
+    QDBusPendingCall pending = clientBus().asyncCall(message, 5000);
+    for (int i = 0; i < 500 && !pending.isFinished(); ++i)
+        QTest::qWait(10);
+    return pending.isFinished() && !pending.isError();
+}
+
+void MprisServiceTest::propertiesAsAClientReadsThem()
+{
+    ScriptedSource source;
+    source.shownStatus = MprisSource::Status::playing;
+    source.shownTrack = demoTrack();
+    source.shownPosition = 12.5;
+    MprisService service(&source);
+    QVERIFY(service.registerOnSessionBus());
+    QCOMPARE(service.serviceName(), QStringLiteral("org.mpris.MediaPlayer2.orbel"));
+    const QString name = service.serviceName();
+
+    QCOMPARE(dbusProperty(name, "org.mpris.MediaPlayer2", "Identity").toString(), QStringLiteral("Orbel"));
+    QCOMPARE(dbusProperty(name, "org.mpris.MediaPlayer2.Player", "PlaybackStatus").toString(), QStringLiteral("Playing"));
+    QCOMPARE(dbusProperty(name, "org.mpris.MediaPlayer2.Player", "Position").toLongLong(), 12'500'000LL);
+    const QVariant metadataValue = dbusProperty(name, "org.mpris.MediaPlayer2.Player", "Metadata");
+    const QVariantMap metadata = qdbus_cast<QVariantMap>(metadataValue);
+    QCOMPARE(metadata.value("xesam:title").toString(), QStringLiteral("Titre"));
+    QCOMPARE(metadata.value("xesam:artist").toStringList(), QStringList{"Artiste"});
+    QCOMPARE(metadata.value("xesam:album").toString(), QStringLiteral("Album"));
+    QCOMPARE(metadata.value("mpris:length").toLongLong(), 30'000'000LL);
+    QCOMPARE(metadata.value("mpris:artUrl").toString(), QStringLiteral("http://127.0.0.1/cover.jpg"));
+    QCOMPARE(qdbus_cast<QDBusObjectPath>(metadata.value("mpris:trackid")), MprisService::trackPath("deezer:42"));
+}
+
+void MprisServiceTest::changesAreAnnounced()
+{
+    ScriptedSource source;
+    MprisService service(&source);
+    QVERIFY(service.registerOnSessionBus());
+    SignalCollector collector;
+    QDBusConnection client = clientBus();
+    const QString path = QString::fromLatin1(MprisService::objectPath);
+    QVERIFY(client.connect(service.serviceName(), path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                           QStringLiteral("PropertiesChanged"), &collector, SLOT(take(QDBusMessage))));
+    QVERIFY(client.connect(service.serviceName(), path, QStringLiteral("org.mpris.MediaPlayer2.Player"),
+                           QStringLiteral("Seeked"), &collector, SLOT(take(QDBusMessage))));
+
+    source.show(MprisSource::Status::playing, demoTrack());
+    QTRY_COMPARE(collector.messages.size(), 1);
+    QDBusMessage changed = collector.messages.takeFirst();
+    QCOMPARE(changed.arguments().at(0).toString(), QStringLiteral("org.mpris.MediaPlayer2.Player"));
+    const QVariantMap values = qdbus_cast<QVariantMap>(changed.arguments().at(1));
+    QCOMPARE(values.value("PlaybackStatus").toString(), QStringLiteral("Playing"));
+    QCOMPARE(qdbus_cast<QVariantMap>(values.value("Metadata")).value("xesam:title").toString(), QStringLiteral("Titre"));
+
+    // Nothing changed: nothing is announced.
+    source.show(MprisSource::Status::playing, demoTrack());
+    // Only the status changed: only the status is announced.
+    source.show(MprisSource::Status::paused, demoTrack());
+    QTRY_COMPARE(collector.messages.size(), 1);
+    const QVariantMap onlyStatus = qdbus_cast<QVariantMap>(collector.messages.takeFirst().arguments().at(1));
+    QCOMPARE(onlyStatus.keys(), QStringList{"PlaybackStatus"});
+    QCOMPARE(onlyStatus.value("PlaybackStatus").toString(), QStringLiteral("Paused"));
+
+    emit source.seeked(42.5);
+    QTRY_COMPARE(collector.messages.size(), 1);
+    QCOMPARE(collector.messages.first().member(), QStringLiteral("Seeked"));
+    QCOMPARE(collector.messages.first().arguments().first().toLongLong(), 42'500'000LL);
+
+    // Nothing shown: the track id says so, and the status is Stopped.
+    collector.messages.clear();
+    source.show(MprisSource::Status::stopped, std::nullopt);
+    QTRY_COMPARE(collector.messages.size(), 1);
+    const QVariantMap cleared = qdbus_cast<QVariantMap>(collector.messages.first().arguments().at(1));
+    QCOMPARE(cleared.value("PlaybackStatus").toString(), QStringLiteral("Stopped"));
+    QCOMPARE(qdbus_cast<QDBusObjectPath>(qdbus_cast<QVariantMap>(cleared.value("Metadata")).value("mpris:trackid")).path(),
+             QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
+}
+
+void MprisServiceTest::commandsRunAfterTheCallReturned_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("PlayPause") << "PlayPause" << "playPause";
+    QTest::newRow("Play") << "Play" << "play";
+    QTest::newRow("Pause") << "Pause" << "pause";
+    QTest::newRow("Next") << "Next" << "next";
+    QTest::newRow("Previous") << "Previous" << "previous";
+}
+
+void MprisServiceTest::commandsRunAfterTheCallReturned()
+{
+    QFETCH(QString, member);
+    QFETCH(QString, command);
+    ScriptedSource source;
+    source.shownTrack = demoTrack();
+    MprisService service(&source);
+    QVERIFY(service.registerOnSessionBus());
+    QVERIFY(call(service.serviceName(), member));
+    QTRY_COMPARE(source.commands, QStringList{command});
+}
+
+void MprisServiceTest::staleOrOutOfRangePositionsAreIgnored_data()
+{
+    QTest::addColumn<QString>("trackID");
+    QTest::addColumn<qlonglong>("position");
+    QTest::addColumn<QStringList>("commands");
+    QTest::newRow("current track") << "deezer:42" << 12'500'000LL << QStringList{"position 12.5"};
+    QTest::newRow("another track") << "deezer:41" << 12'500'000LL << QStringList{};
+    QTest::newRow("negative") << "deezer:42" << -1LL << QStringList{};
+    QTest::newRow("past the end") << "deezer:42" << 31'000'000LL << QStringList{};
+}
+
+void MprisServiceTest::staleOrOutOfRangePositionsAreIgnored()
+{
+    QFETCH(QString, trackID);
+    QFETCH(qlonglong, position);
+    QFETCH(QStringList, commands);
+    ScriptedSource source;
+    source.shownTrack = demoTrack();
+    MprisService service(&source);
+    QVERIFY(service.registerOnSessionBus());
+    QVERIFY(call(service.serviceName(), QStringLiteral("SetPosition"),
+                 {QVariant::fromValue(MprisService::trackPath(trackID)), position}));
+    QTest::qWait(50);
+    QCOMPARE(source.commands, commands);
+}
+
+void MprisServiceTest::takenNameFallsBackToAnInstanceName()
+{
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other-player"));
+    QVERIFY(other.registerService(QString::fromLatin1(MprisService::baseName)));
+    ScriptedSource source;
+    MprisService service(&source);
+    QVERIFY(service.registerOnSessionBus());
+    QCOMPARE(service.serviceName(),
+             QStringLiteral("org.mpris.MediaPlayer2.orbel.instance%1").arg(QCoreApplication::applicationPid()));
+    QCOMPARE(dbusProperty(service.serviceName(), "org.mpris.MediaPlayer2", "Identity").toString(), QStringLiteral("Orbel"));
+    other.unregisterService(QString::fromLatin1(MprisService::baseName));
+    QDBusConnection::disconnectFromBus(QStringLiteral("other-player"));
+}
+
+QTEST_GUILESS_MAIN(MprisServiceTest)
+#include "tst_MprisService.moc"
