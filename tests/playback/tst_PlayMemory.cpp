@@ -1,6 +1,6 @@
 // The play memory: plays counted, ages, the 5000-entry cap and the delayed save.
 
-#include "FakePlaybackEngine.h"
+#include "common/FakePlaybackEngine.h"
 
 #include "core/Defaults.h"
 #include "playback/PlayMemory.h"

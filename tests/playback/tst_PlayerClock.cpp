@@ -1,6 +1,6 @@
 // The position clock and its reconciliation with what the engine reports.
 
-#include "FakePlaybackEngine.h"
+#include "common/FakePlaybackEngine.h"
 
 #include "playback/Player.h"
 

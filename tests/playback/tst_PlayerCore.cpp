@@ -1,6 +1,6 @@
 // Starting lists, the transport commands and the neighbours handed to engines.
 
-#include "FakePlaybackEngine.h"
+#include "common/FakePlaybackEngine.h"
 
 #include "core/Translation.h"
 #include "playback/Player.h"

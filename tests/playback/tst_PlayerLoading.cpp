@@ -1,6 +1,6 @@
 // Loading the current item on its engine, stale loads and failures.
 
-#include "FakePlaybackEngine.h"
+#include "common/FakePlaybackEngine.h"
 
 #include "core/Translation.h"
 #include "playback/Player.h"

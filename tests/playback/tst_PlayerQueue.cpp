@@ -1,6 +1,6 @@
 // The user queue, jumps within the play order, and stations.
 
-#include "FakePlaybackEngine.h"
+#include "common/FakePlaybackEngine.h"
 
 #include "playback/Player.h"
 

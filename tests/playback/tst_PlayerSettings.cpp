@@ -1,6 +1,6 @@
 // Shuffle, repeat and volume: read once at creation, written after each change.
 
-#include "FakePlaybackEngine.h"
+#include "common/FakePlaybackEngine.h"
 
 #include "playback/Player.h"
 

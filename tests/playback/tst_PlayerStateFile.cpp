@@ -1,6 +1,6 @@
 // The state file "player.json": round trip, write timings, bad files, demo mode.
 
-#include "FakePlaybackEngine.h"
+#include "common/FakePlaybackEngine.h"
 
 #include "playback/Player.h"
 #include "playback/PlayerStateFile.h"

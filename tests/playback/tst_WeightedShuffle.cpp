@@ -1,6 +1,6 @@
 // The weighted play order: weights, ties, and recently played tracks held back.
 
-#include "FakePlaybackEngine.h"
+#include "common/FakePlaybackEngine.h"
 
 #include "core/Defaults.h"
 #include "playback/PlayMemory.h"
