@@ -1,0 +1,305 @@
+// The widget bridge: the snapshot's JSON rules, its store file (written
+// atomically, mode 0600) with a reload signal each time, and the widget's five
+// command signals driving the player, from this user only.
+
+#include "common/FakePlaybackEngine.h"
+
+#include "core/Defaults.h"
+#include "playback/NowPlaying.h"
+#include "playback/Player.h"
+#include "playback/WidgetBridge.h"
+#include "playback/WidgetCommand.h"
+
+#include <QCoro/QCoroTask>
+#include <QDBusConnection>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <limits>
+
+namespace {
+NowPlaying sample()
+{
+    return NowPlaying{QStringLiteral("Titre"), QStringLiteral("Artiste"), QStringLiteral("http://h/c.jpg"),
+                      200, 12.5, 1'700'000'000, true, false, true, QStringLiteral("classic")};
+}
+
+// Receives the reload signals the application sends to the widget host.
+class ReloadCounter : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList kinds;
+public slots:
+    void take(const QString &kind) { kinds.append(kind); }
+};
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Sends a widget signal over a connection of its own, as the widget host
+// does. The sender stays connected: the bridge asks the bus who it is.
+bool emitFromOutside(const QString &member)
+{
+    QDBusConnection widget = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("widget-host"));
+    return widget.send(QDBusMessage::createSignal(QString::fromLatin1(WidgetCommands::path),
+                                                  QString::fromLatin1(WidgetCommands::interface), member));
+}
+} // namespace
+
+class WidgetBridgeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void snapshotJson_data();
+    void snapshotJson();
+    void unencodableSnapshotIsRemoved();
+    void livePosition_data();
+    void livePosition();
+    void commandNames();
+    void publishWritesTheStoreAtomically();
+    void signalsDriveThePlayer_data();
+    void signalsDriveThePlayer();
+    void signalsOfAnotherUserAreIgnored();
+    void unknownSignalsDoNothing();
+};
+
+void WidgetBridgeTest::initTestCase()
+{
+    QVERIFY2(QDBusConnection::sessionBus().isConnected(), "the tests run on a private session bus");
+}
+
+void WidgetBridgeTest::snapshotJson_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("reads");
+    QTest::addColumn<bool>("hasCover");
+    const QByteArray base = R"("title":"T","artist":"A","duration":200,"position":1.5,"at":1700000000.25,"playing":true,"shuffle":false,"repeatOne":false,"vinyl":"classic")";
+    QTest::newRow("complete") << "{" + base + R"(,"cover":"http://h/c.jpg"})" << true << true;
+    QTest::newRow("no cover key") << "{" + base + "}" << true << false;
+    QTest::newRow("null cover") << "{" + base + R"(,"cover":null})" << true << false;
+    QTest::newRow("unknown keys ignored") << "{" + base + R"(,"extra":[1]})" << true << false;
+    QTest::newRow("cover of the wrong type") << "{" + base + R"(,"cover":3})" << false << false;
+    QTest::newRow("vinyl missing") << QByteArray(base).replace(R"(,"vinyl":"classic")", "").prepend('{').append('}') << false << false;
+    QTest::newRow("playing as a number") << "{" + QByteArray(base).replace(R"("playing":true)", R"("playing":1)") + "}" << false << false;
+    QTest::newRow("not an object") << QByteArray("[1,2]") << false << false;
+    QTest::newRow("not JSON") << QByteArray("nowPlaying") << false << false;
+}
+
+void WidgetBridgeTest::snapshotJson()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, reads);
+    QFETCH(bool, hasCover);
+    const auto decoded = NowPlaying::decodeText(QString::fromUtf8(json));
+    QCOMPARE(decoded.has_value(), reads);
+    if (!decoded)
+        return;
+    QCOMPARE(decoded->cover.has_value(), hasCover);
+    QCOMPARE(decoded->at, 1700000000.25);
+    // Written back and read again, it is the same snapshot; no cover means no key.
+    const auto text = NowPlaying::encodeText(decoded);
+    QVERIFY(text);
+    const QJsonObject written = QJsonDocument::fromJson(text->toUtf8()).object();
+    QCOMPARE(written.contains(QStringLiteral("cover")), hasCover);
+    QCOMPARE(NowPlaying::decodeText(*text), decoded);
+}
+
+void WidgetBridgeTest::unencodableSnapshotIsRemoved()
+{
+    NowPlaying broken = sample();
+    broken.position = std::numeric_limits<double>::quiet_NaN();
+    QVERIFY(!NowPlaying::encodeText(broken));
+    QVERIFY(!NowPlaying::encodeText(std::nullopt));
+}
+
+void WidgetBridgeTest::livePosition_data()
+{
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<double>("elapsed");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("moves on while playing") << true << 10.0 << 22.5;
+    QTest::newRow("kept within the duration") << true << 500.0 << 200.0;
+    QTest::newRow("paused stays") << false << 10.0 << 12.5;
+    QTest::newRow("clock behind the snapshot") << true << -20.0 << 0.0;
+}
+
+void WidgetBridgeTest::livePosition()
+{
+    QFETCH(bool, playing);
+    QFETCH(double, elapsed);
+    QFETCH(double, expected);
+    NowPlaying snapshot = sample();
+    snapshot.playing = playing;
+    QCOMPARE(snapshot.livePosition(snapshot.at + elapsed), expected);
+}
+
+void WidgetBridgeTest::commandNames()
+{
+    QStringList names;
+    for (WidgetCommand command : WidgetCommands::all())
+        names.append(WidgetCommands::notificationName(command));
+    QCOMPARE(names, (QStringList{"com.drumvex.ganto.widget.toggle", "com.drumvex.ganto.widget.next",
+                                 "com.drumvex.ganto.widget.previous", "com.drumvex.ganto.widget.shuffle",
+                                 "com.drumvex.ganto.widget.repeatOne"}));
+    for (WidgetCommand command : WidgetCommands::all())
+        QCOMPARE(WidgetCommands::fromNotificationName(WidgetCommands::notificationName(command)), command);
+    QVERIFY(!WidgetCommands::fromNotificationName(QStringLiteral("com.drumvex.ganto.widget.Toggle")));
+    QVERIFY(!WidgetCommands::fromNotificationName(QStringLiteral("com.drumvex.ganto.widget.stop")));
+    QVERIFY(!WidgetCommands::fromNotificationName(QStringLiteral("org.other.widget.toggle")));
+}
+
+void WidgetBridgeTest::publishWritesTheStoreAtomically()
+{
+    QVERIFY(QDBusConnection::sessionBus().isConnected());
+    PlayerHarness h;
+    Player &player = h.create();
+    QTemporaryDir dir;
+    const QString storePath = dir.filePath(QStringLiteral("group/defaults.json"));
+    Defaults store(storePath);
+    WidgetBridge bridge(&player, &store, h.defaults.get());
+    bridge.setWallClockForTesting([] { return 1'700'000'000.0; });
+    ReloadCounter reloads;
+    QVERIFY(QDBusConnection::sessionBus().connect(QString(), QString::fromLatin1(WidgetCommands::path),
+                                                  QString::fromLatin1(WidgetCommands::interface),
+                                                  QStringLiteral("reload"), &reloads, SLOT(take(QString))));
+
+    // Nothing current: nothing stored, the widget is still asked to reload.
+    bridge.publish(player);
+    store.flush();
+    QVERIFY(!store.contains(QStringLiteral("nowPlaying")));
+    QTRY_COMPARE(reloads.kinds, QStringList{"NowPlaying"});
+
+    QList<Track> tracks = PlayerHarness::tracks(3, QStringLiteral("deezer"));
+    tracks[0].cover = QStringLiteral("http://h/c0.jpg");
+    QCoro::waitFor(player.play(QStringLiteral("album:w"), tracks, 0, false));
+    bridge.publish(player);
+    store.flush();
+    const ino_t first = inodeOf(storePath);
+    QCOMPARE(QFileInfo(storePath).permissions() & 0x7777,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    QFile file(storePath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonValue stored = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("nowPlaying"));
+    QVERIFY2(stored.isString(), "the snapshot is stored as text");
+    const auto snapshot = NowPlaying::decodeText(stored.toString());
+    QVERIFY(snapshot);
+    QCOMPARE(snapshot->title, tracks[0].title);
+    QCOMPARE(snapshot->cover, std::optional<QString>(QStringLiteral("http://h/c0.jpg")));
+    QCOMPARE(snapshot->at, 1'700'000'000.0);
+    QCOMPARE(snapshot->playing, player.isPlaying());
+    QCOMPARE(snapshot->vinyl, QStringLiteral("classic"));
+
+    // The next write replaces the file as a whole (a new file renamed over
+    // the old one), never rewriting it in place.
+    h.defaults->setValue(QStringLiteral("vinyl"), QStringLiteral("gold"));
+    player.setRepeatMode(Player::Repeat::One);
+    bridge.publish(player);
+    store.flush();
+    QVERIFY(inodeOf(storePath) != first);
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("group"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"defaults.json"});
+    const auto second = NowPlaying::decodeText(store.string(QStringLiteral("nowPlaying")).value_or(QString()));
+    QVERIFY(second);
+    QCOMPARE(second->vinyl, QStringLiteral("gold"));
+    QVERIFY(second->repeatOne);
+    QTRY_COMPARE(reloads.kinds.size(), 3);
+}
+
+void WidgetBridgeTest::signalsDriveThePlayer_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::newRow("toggle") << "toggle";
+    QTest::newRow("next") << "next";
+    QTest::newRow("previous") << "previous";
+    QTest::newRow("shuffle") << "shuffle";
+    QTest::newRow("repeatOne") << "repeatOne";
+}
+
+void WidgetBridgeTest::signalsDriveThePlayer()
+{
+    QFETCH(QString, member);
+    PlayerHarness h;
+    Player &player = h.create();
+    QTemporaryDir dir;
+    Defaults store(dir.filePath(QStringLiteral("defaults.json")));
+    WidgetBridge bridge(&player, &store, h.defaults.get());
+    QVERIFY(bridge.listen());
+    const QList<Track> tracks = PlayerHarness::tracks(3, QStringLiteral("deezer"));
+    QCoro::waitFor(player.play(QStringLiteral("album:w"), tracks, 1, false));
+    QVERIFY(player.isPlaying());
+    QSignalSpy accepted(&bridge, &WidgetBridge::commandAccepted);
+
+    QVERIFY(emitFromOutside(member));
+    QTRY_COMPARE(accepted.count(), 1);
+    QCOMPARE(accepted.first().first().toString(), QStringLiteral("com.drumvex.ganto.widget.") + member);
+    if (member == QLatin1String("toggle")) {
+        QTRY_VERIFY(!player.isPlaying());
+    } else if (member == QLatin1String("next")) {
+        QTRY_COMPARE(player.current()->id, tracks[2].id);
+        QTRY_VERIFY(h.deezer->calls.contains(QStringLiteral("play:t2@0")));
+    } else if (member == QLatin1String("previous")) {
+        QTRY_COMPARE(player.current()->id, tracks[0].id);
+    } else if (member == QLatin1String("shuffle")) {
+        QTRY_VERIFY(player.shuffle());
+    } else {
+        QTRY_COMPARE(player.repeatMode(), Player::Repeat::One);
+        // Twice returns to where it started.
+        QVERIFY(emitFromOutside(member));
+        QTRY_COMPARE(player.repeatMode(), Player::Repeat::Off);
+    }
+}
+
+void WidgetBridgeTest::signalsOfAnotherUserAreIgnored()
+{
+    PlayerHarness h;
+    Player &player = h.create();
+    QTemporaryDir dir;
+    Defaults store(dir.filePath(QStringLiteral("defaults.json")));
+    WidgetBridge bridge(&player, &store, h.defaults.get());
+    // As if the senders below ran as someone else.
+    bridge.setExpectedUserForTesting(uint(::getuid()) + 1);
+    QVERIFY(bridge.listen());
+    QCoro::waitFor(player.play(QStringLiteral("album:w"), PlayerHarness::tracks(3, QStringLiteral("deezer")), 0, false));
+    QSignalSpy refused(&bridge, &WidgetBridge::commandRefused);
+    QVERIFY(emitFromOutside(QStringLiteral("toggle")));
+    QVERIFY(emitFromOutside(QStringLiteral("shuffle")));
+    QTRY_COMPARE(refused.count(), 2);
+    QTest::qWait(50);
+    QVERIFY(player.isPlaying());
+    QVERIFY(!player.shuffle());
+}
+
+void WidgetBridgeTest::unknownSignalsDoNothing()
+{
+    PlayerHarness h;
+    Player &player = h.create();
+    QTemporaryDir dir;
+    Defaults store(dir.filePath(QStringLiteral("defaults.json")));
+    WidgetBridge bridge(&player, &store, h.defaults.get());
+    QVERIFY(bridge.listen());
+    QCoro::waitFor(player.play(QStringLiteral("album:w"), PlayerHarness::tracks(3, QStringLiteral("deezer")), 0, false));
+    QSignalSpy accepted(&bridge, &WidgetBridge::commandAccepted);
+    QSignalSpy refused(&bridge, &WidgetBridge::commandRefused);
+    QVERIFY(emitFromOutside(QStringLiteral("Toggle")));
+    QVERIFY(emitFromOutside(QStringLiteral("stop")));
+    // A known command afterwards shows the unknown ones were seen and dropped.
+    QVERIFY(emitFromOutside(QStringLiteral("shuffle")));
+    QTRY_COMPARE(accepted.count(), 1);
+    QCOMPARE(refused.count(), 0);
+    QVERIFY(player.isPlaying());
+}
+
+QTEST_MAIN(WidgetBridgeTest)
+#include "tst_WidgetBridge.moc"
