@@ -90,14 +90,15 @@ QList<LibraryArtist> Library::artists() const
     QHash<QString, qsizetype> indexByKey;
 
     auto entryFor = [&](const QString &credit) -> LibraryArtist * {
-        const auto name = firstCreditedArtist(credit);
+        auto name = firstCreditedArtist(credit);
         if (!name)
             return nullptr;
-        const QString key = name->toLower();
+        // Lower-cased in place: the name itself is only needed again for a new entry.
+        const QString key = std::move(*name).toLower();
         auto it = indexByKey.constFind(key);
         if (it == indexByKey.constEnd()) {
             it = indexByKey.insert(key, entries.size());
-            entries.append(LibraryArtist{*name, std::nullopt, {}, {}});
+            entries.append(LibraryArtist{*firstCreditedArtist(credit), std::nullopt, {}, {}});
         }
         return &entries[*it];
     };
@@ -116,9 +117,10 @@ QList<LibraryArtist> Library::artists() const
     seen.reserve(savedTracks.size() + topTracks.size() + recentTracks.size());
     for (const QList<Track> *list : {&savedTracks, &topTracks, &recentTracks}) {
         for (const Track &track : *list) {
-            if (seen.contains(track.id))
-                continue;
+            const qsizetype before = seen.size();
             seen.insert(track.id);
+            if (seen.size() == before)
+                continue;   // met before, under the same id
             LibraryArtist *artist = entryFor(track.artist);
             if (!artist)
                 continue;
