@@ -1,0 +1,160 @@
+// The desktop's media controls, seen from outside with playerctl on the
+// private session bus: what Orbel shows, and the commands that drive the
+// player.
+
+#include "common/FakePlaybackEngine.h"
+
+#include "core/Defaults.h"
+#include "playback/MediaControls.h"
+#include "playback/Player.h"
+#include "playback/WidgetBridge.h"
+
+#include <QCoro/QCoroTask>
+#include <QDBusConnection>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// Runs playerctl without blocking this thread, which serves the bus.
+QString playerctl(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=orbel")} + arguments);
+    QElapsedTimer timer;
+    timer.start();
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000)
+        QTest::qWait(10);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// A player playing three Deezer previews, on the bus with its media controls.
+struct Fixture {
+    PlayerHarness h;
+    QTemporaryDir dir;
+    Player &player = h.create();
+    Defaults store{dir.filePath(QStringLiteral("group.json"))};
+    WidgetBridge bridge{&player, &store, h.defaults.get()};
+    MediaControls controls{&player, &bridge};
+    QList<Track> tracks = PlayerHarness::tracks(3, QStringLiteral("deezer"));
+
+    bool start(int index = 1)
+    {
+        QImage cover(8, 8, QImage::Format_RGB32);
+        cover.fill(Qt::red);
+        const QString coverPath = dir.filePath(QStringLiteral("cover.png"));
+        cover.save(coverPath);
+        for (auto &track : tracks)
+            track.cover = QUrl::fromLocalFile(coverPath).toString();
+        if (!controls.registerOnSessionBus())
+            return false;
+        player.setNowPlayingSink(&controls);
+        QCoro::waitFor(player.play(QStringLiteral("album:m"), tracks, index, false));
+        return player.isPlaying();
+    }
+};
+} // namespace
+
+class MprisTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void desktopSeesWhatPlays();
+    void otherServicesClearTheInformation();
+    void commandsDriveThePlayer_data();
+    void commandsDriveThePlayer();
+    void playAndPauseOnlyWhenNeeded();
+};
+
+void MprisTest::initTestCase()
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        QFAIL("the tests run on a private session bus");
+    if (QStandardPaths::findExecutable(QStringLiteral("playerctl")).isEmpty())
+        QSKIP("playerctl is not installed (scripts/setup installs it)");
+}
+
+void MprisTest::desktopSeesWhatPlays()
+{
+    Fixture f;
+    QVERIFY(f.start());
+    QCOMPARE(f.controls.serviceName(), QStringLiteral("org.mpris.MediaPlayer2.orbel"));
+    QCOMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Playing"));
+    QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("--format"),
+                        QStringLiteral("{{title}}|{{artist}}|{{album}}|{{mpris:length}}")}),
+             QStringLiteral("Title deezer:t1|Artist|Album|200000000"));
+    // The cover shows once it has been fetched.
+    QTRY_VERIFY(f.controls.artworkURL().has_value());
+    QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:artUrl")}), *f.tracks[1].cover);
+
+    f.player.seek(42.5);
+    // Read live, so a moment may have passed.
+    const double shown = playerctl({QStringLiteral("position")}).toDouble();
+    QVERIFY2(shown >= 42.5 && shown < 43, qPrintable(QString::number(shown)));
+}
+
+void MprisTest::otherServicesClearTheInformation()
+{
+    Fixture f;
+    QVERIFY(f.controls.registerOnSessionBus());
+    f.player.setNowPlayingSink(&f.controls);
+    QCoro::waitFor(f.player.play(QStringLiteral("album:s"), PlayerHarness::tracks(2, QStringLiteral("spotify")), 0, false));
+    QVERIFY(f.player.isPlaying());
+    QCOMPARE(f.controls.state(), MediaControls::State::unknown);
+    QCOMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"));
+    QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("title")}), QString());
+}
+
+void MprisTest::commandsDriveThePlayer_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("PlayPause") << QStringList{"play-pause"};
+    QTest::newRow("Next") << QStringList{"next"};
+    QTest::newRow("Previous") << QStringList{"previous"};
+    QTest::newRow("SetPosition") << QStringList{"position", "42.5"};
+}
+
+void MprisTest::commandsDriveThePlayer()
+{
+    QFETCH(QStringList, command);
+    Fixture f;
+    QVERIFY(f.start());
+    playerctl(command);
+    const QString name = command.first();
+    if (name == QLatin1String("play-pause")) {
+        QTRY_VERIFY(!f.player.isPlaying());
+        QTRY_COMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Paused"));
+    } else if (name == QLatin1String("next")) {
+        QTRY_COMPARE(f.player.current()->id, f.tracks[2].id);
+        QTRY_VERIFY(f.h.deezer->calls.contains(QStringLiteral("play:t2@0")));
+        QTRY_COMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("title")}), f.tracks[2].title);
+    } else if (name == QLatin1String("previous")) {
+        QTRY_COMPARE(f.player.current()->id, f.tracks[0].id);
+    } else {
+        QTRY_COMPARE(f.player.position(), 42.5);
+        QTRY_VERIFY(f.h.deezer->calls.contains(QStringLiteral("seek:42.5")));
+    }
+}
+
+void MprisTest::playAndPauseOnlyWhenNeeded()
+{
+    Fixture f;
+    QVERIFY(f.start());
+    playerctl({QStringLiteral("play")});
+    QTest::qWait(100);
+    QVERIFY(f.player.isPlaying());
+    playerctl({QStringLiteral("pause")});
+    QTRY_VERIFY(!f.player.isPlaying());
+    playerctl({QStringLiteral("pause")});
+    QTest::qWait(100);
+    QVERIFY(!f.player.isPlaying());
+    playerctl({QStringLiteral("play")});
+    QTRY_VERIFY(f.player.isPlaying());
+}
+
+QTEST_MAIN(MprisTest)
+#include "tst_Mpris.moc"
