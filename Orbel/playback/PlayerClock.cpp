@@ -1,5 +1,6 @@
 #include "playback/PlayerClock.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QTimer>
@@ -23,7 +24,9 @@ public:
     ~QtTimer() override { cancel(); }
     void cancel() override
     {
-        if (m_timer) {
+        // Past the application's end (a static owner going away) there is no
+        // event loop left to stop or delete the timer: leave it be.
+        if (m_timer && QCoreApplication::instance()) {
             m_timer->stop();
             // The callback may be the one destroying us; let it return first.
             m_timer->deleteLater();
