@@ -1,5 +1,6 @@
 #include "core/Defaults.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,9 +105,23 @@ Defaults::Defaults(const QString &filePath, QObject *parent)
 
 Defaults::~Defaults() = default;
 
+namespace {
+
+// The shared stores may be first used from a worker thread (a translated text in a background
+// task): they belong to the main thread all the same, which outlives any worker.
+void adoptByMainThread(Defaults &store)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        store.moveToThread(app->thread());
+}
+
+} // namespace
+
 Defaults &Defaults::standard()
 {
     static Defaults store(configRoot() + QLatin1String("/Orbel/defaults.json"));
+    static const bool adopted = (adoptByMainThread(store), true);
+    Q_UNUSED(adopted);
     return store;
 }
 
@@ -116,8 +131,10 @@ Defaults &Defaults::group(const QString &suite)
     static std::map<QString, std::unique_ptr<Defaults>> stores;
     QMutexLocker locker(&mutex);
     auto &store = stores[suite];
-    if (!store)
+    if (!store) {
         store = std::make_unique<Defaults>(configRoot() + QLatin1Char('/') + folderForSuite(suite) + QLatin1String("/defaults.json"));
+        adoptByMainThread(*store);
+    }
     return *store;
 }
 

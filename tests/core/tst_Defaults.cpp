@@ -25,6 +25,7 @@ private slots:
     void damagedFileReadsAsEmpty();
     void storesLiveUnderTheConfigFolder();
     void reloadSeesAnotherProcessWrites();
+    void sharedStoresBelongToTheMainThread();
     void concurrentWritersLoseNothing();
 
 private:
@@ -198,6 +199,21 @@ void DefaultsTest::concurrentWritersLoseNothing()
         QCOMPARE(store.keys().size(), 800);
     }   // destruction waits for the last write
     QCOMPARE(Defaults(file).keys().size(), 800);
+}
+
+void DefaultsTest::sharedStoresBelongToTheMainThread()
+{
+    // First used from a worker that then ends: the store must not be left to a dead thread.
+    Defaults *store = nullptr;
+    QThread *worker = QThread::create([&store] { store = &Defaults::group("first.used.by.a.worker"); });
+    worker->start();
+    QVERIFY(worker->wait(10000));
+    delete worker;
+    QVERIFY(store);
+    QCOMPARE(store->thread(), QCoreApplication::instance()->thread());
+    QSignalSpy spy(store, &Defaults::changed);
+    store->setValue("k", 1);
+    QCOMPARE(spy.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(DefaultsTest)
