@@ -13,6 +13,10 @@ LEFT, RIGHT, TOP, BOTTOM = 11.48, 2374.03, 25.32, 1094.92
 
 
 def fmt(x, y):
+    # Control points of the round caps would poke a fraction of a unit out of the box; keeping
+    # every point inside it changes nothing visible.
+    x = min(max(x, LEFT), RIGHT)
+    y = min(max(y, TOP), BOTTOM)
     return f"{x:.2f},{y:.2f}"
 
 

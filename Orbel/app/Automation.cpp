@@ -1,0 +1,152 @@
+#include "app/Automation.h"
+
+#include "app/OrbelApp.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+// Milliseconds since this process started (from /proc, so the benchmark sees the whole start-up).
+qint64 msSinceProcessStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    if (fields.size() < 20)
+        return -1;
+    const double startTicks = fields[19].toDouble();   // field 22 of stat: starttime
+    const double hz = double(sysconf(_SC_CLK_TCK));
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double nowMs = now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+    return qint64(nowMs - startTicks * 1000.0 / hz);
+}
+
+QQuickItem *findVisible(QQuickItem *item, const QString &name)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findVisible(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+bool Automation::enabled()
+{
+    return qgetenv("ORBEL_AUTOMATION") == "1";
+}
+
+Automation::Automation(OrbelApp *app, QObject *parent)
+    : QObject(parent)
+{
+    connect(app, &OrbelApp::viewShown, this, [this](const QString &name) { say("view " + name.toUtf8()); });
+    m_stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+    connect(m_stdin, &QSocketNotifier::activated, this, [this] {
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            m_stdin->setEnabled(false);
+            return;
+        }
+        m_pending.append(buffer, n);
+        qsizetype end;
+        while ((end = m_pending.indexOf('\n')) >= 0) {
+            const QByteArray line = m_pending.left(end).trimmed();
+            m_pending.remove(0, end + 1);
+            command(line);
+        }
+    });
+}
+
+void Automation::attach(QQuickWindow *window)
+{
+    m_window = window;
+    connect(window, &QQuickWindow::frameSwapped, this, [this] {
+        if (m_firstFrame)
+            return;
+        m_firstFrame = true;
+        say("first-frame " + QByteArray::number(msSinceProcessStart()));
+    });
+}
+
+void Automation::say(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void Automation::command(const QByteArray &line)
+{
+    const qsizetype space = line.indexOf(' ');
+    const QByteArray verb = space < 0 ? line : line.left(space);
+    const QString argument = space < 0 ? QString() : QString::fromUtf8(line.mid(space + 1));
+    if (verb == "quit") {
+        QCoreApplication::quit();
+    } else if (verb == "rss") {
+        say("rss " + QByteArray::number(residentKb()));
+    } else if (verb == "grab" && m_window) {
+        const bool saved = m_window->grabWindow().save(argument);
+        say(saved ? "grabbed" : "grab-failed");
+    } else if (verb == "click" && m_window) {
+        QQuickItem *item = findVisible(m_window->contentItem(), argument);
+        if (!item || !item->isEnabled()) {
+            say("click-failed");
+            return;
+        }
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        const QPointF global = m_window->mapToGlobal(centre);
+        QPointer<QQuickWindow> window = m_window;
+        // Move, press and release as separate turns of the event loop, like a real pointer.
+        QMouseEvent move(QEvent::MouseMove, centre, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(window, &move);
+        QTimer::singleShot(30, this, [this, window, centre, global] {
+            if (!window)
+                return;
+            QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QGuiApplication::sendEvent(window, &press);
+            QTimer::singleShot(60, this, [this, window, centre, global] {
+                if (!window)
+                    return;
+                QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
+                                    Qt::NoModifier);
+                QGuiApplication::sendEvent(window, &release);
+                say("clicked");
+            });
+        });
+    }
+}

@@ -1,0 +1,180 @@
+#include "app/OrbelApp.h"
+
+#include "account/DeviceSignIn.h"
+#include "account/Session.h"
+#include "app/Router.h"
+#include "app/Toaster.h"
+#include "app/Updater.h"
+#include "core/Defaults.h"
+#include "core/HostedClient.h"
+#include "core/Keychain.h"
+#include "playback/Player.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+
+#include <qcoro/qcorosignal.h>
+#include <QJSEngine>
+
+namespace {
+OrbelApp *current = nullptr;
+const QString onboardingKey = QStringLiteral("onboardingFinished");
+} // namespace
+
+OrbelApp::OrbelApp(QObject *parent)
+    : QObject(parent)
+{
+    if (!current)
+        current = this;
+    connect(&Defaults::standard(), &Defaults::changed, this, [this](const QString &key) {
+        if (key == onboardingKey)
+            emit onboardingFinishedChanged();
+    });
+}
+
+OrbelApp::~OrbelApp()
+{
+    if (current == this)
+        current = nullptr;
+}
+
+OrbelApp *OrbelApp::instance()
+{
+    return current;
+}
+
+OrbelApp *OrbelApp::create(QQmlEngine *, QJSEngine *)
+{
+    // Without a running application (a Quick Test) QML gets an empty one of its own.
+    OrbelApp *app = current ? current : new OrbelApp(nullptr);
+    QJSEngine::setObjectOwnership(app, QJSEngine::CppOwnership);
+    return app;
+}
+
+QCoro::Task<> OrbelApp::start()
+{
+    if (m_started)
+        co_return;
+    m_started = true;
+    QPointer<OrbelApp> self(this);
+    // The session and the hosted client must find the carried-over items, so this comes first.
+    try {
+        co_await migrateLegacyKeychain();
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    createSharedObjects();
+}
+
+void OrbelApp::createSharedObjects()
+{
+    if (m_session)
+        return;
+    m_updater = new Updater(this);
+    m_session = new Session(this);
+    m_player = new Player({}, this);
+    m_router = new Router(this);
+    // The playlist store joins here, between the router and the toaster, once it exists.
+    m_toaster = new Toaster(this);
+    m_deviceSignIn = new DeviceSignIn(this);
+    connect(m_session, &Session::stateChanged, this, &OrbelApp::sessionStateChanged);
+    emit sharedObjectsChanged();
+    emit sessionStateChanged();
+}
+
+bool OrbelApp::onboardingFinished() const
+{
+    return Defaults::standard().boolean(onboardingKey).value_or(false);
+}
+
+QString OrbelApp::sessionState() const
+{
+    if (!m_session)
+        return QStringLiteral("loading");
+    switch (m_session->state()) {
+    case Session::State::signedIn:
+        return QStringLiteral("signedIn");
+    case Session::State::signedOut:
+        return QStringLiteral("signedOut");
+    case Session::State::loading:
+        break;
+    }
+    return QStringLiteral("loading");
+}
+
+void OrbelApp::rootShown()
+{
+    if (!m_session)
+        return;
+    launchTask();
+    sessionTask();
+}
+
+QCoro::Task<> OrbelApp::launchTask()
+{
+    QPointer<OrbelApp> self(this);
+    co_await m_deviceSignIn->signInDevice();
+    if (!self)
+        co_return;
+    // A sign-in that worked reaches the session through the hosted client's change stream a
+    // moment later. Ending the launch before that would flash the offline view at a user who is
+    // in fact signed in, so the launch waits (briefly) for the session to say so.
+    if (m_session && m_session->state() != Session::State::signedIn) {
+        bool hasSession = false;
+        try {
+            co_await hostedClient().session();
+            hasSession = true;
+        } catch (...) {
+        }
+        if (!self)
+            co_return;
+        QDeadlineTimer deadline(sessionGrace);
+        while (hasSession && self && self->m_session && self->m_session->state() != Session::State::signedIn
+               && !deadline.hasExpired()) {
+            co_await qCoro(self->m_session.data(), &Session::stateChanged,
+                           std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime())));
+        }
+        if (!self)
+            co_return;
+    }
+    setLaunching(false);
+}
+
+QCoro::Task<> OrbelApp::sessionTask()
+{
+    QPointer<Session> session = m_session.data();
+    co_await session->start();
+}
+
+void OrbelApp::setLaunching(bool launching)
+{
+    if (launching == m_launching)
+        return;
+    m_launching = launching;
+    emit launchingChanged();
+}
+
+void OrbelApp::handleUrl(const QUrl &url)
+{
+    if (m_session)
+        m_session->handle(url);
+}
+
+bool OrbelApp::hasView(const QString &name) const
+{
+    return QFile::exists(QStringLiteral(":/Orbel/%1.qml").arg(name));
+}
+
+bool OrbelApp::resourceExists(const QString &path) const
+{
+    return path.startsWith(QLatin1Char(':')) && QFile::exists(path);
+}
+
+void OrbelApp::reportView(const QString &name)
+{
+    if (name == m_lastView)
+        return;
+    m_lastView = name;
+    emit viewShown(name);
+}

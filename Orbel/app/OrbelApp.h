@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include "account/DeviceSignIn.h"
+#include "account/Session.h"
+#include "app/Router.h"
+#include "app/Toaster.h"
+#include "app/Updater.h"
+#include "playback/Player.h"
+
+class QJSEngine;
+class QQmlEngine;
+
+// The application object: it owns the shared model objects, makes each of them once, in a fixed
+// order, after the keychain items of the earlier service name have been carried over, and runs
+// the launch work. QML reaches the objects through the `App` singleton (App.session, App.player,
+// App.router, App.toaster, App.updater, App.deviceSignIn); views never make their own.
+class OrbelApp : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(App)
+    QML_SINGLETON
+    Q_PROPERTY(Updater *updater READ updater NOTIFY sharedObjectsChanged)
+    Q_PROPERTY(Session *session READ session NOTIFY sharedObjectsChanged)
+    Q_PROPERTY(Player *player READ player NOTIFY sharedObjectsChanged)
+    Q_PROPERTY(Router *router READ router NOTIFY sharedObjectsChanged)
+    Q_PROPERTY(Toaster *toaster READ toaster NOTIFY sharedObjectsChanged)
+    Q_PROPERTY(DeviceSignIn *deviceSignIn READ deviceSignIn NOTIFY sharedObjectsChanged)
+    // True from start-up until the launch's device sign-in has ended, whatever its outcome.
+    Q_PROPERTY(bool launching READ launching NOTIFY launchingChanged)
+    // The session's state by name: "loading", "signedOut" or "signedIn".
+    Q_PROPERTY(QString sessionState READ sessionState NOTIFY sessionStateChanged)
+    // The onboarding has been finished on this computer (setting "onboardingFinished").
+    Q_PROPERTY(bool onboardingFinished READ onboardingFinished NOTIFY onboardingFinishedChanged)
+
+public:
+    // The longest the launch waits for the session to report a sign-in that succeeded.
+    static constexpr int sessionGrace = 3000;
+
+    // No default argument: QML must make its instance through create(), which hands out this one.
+    explicit OrbelApp(QObject *parent);
+    ~OrbelApp() override;
+
+    // The running application's object, or null (tests that make none).
+    static OrbelApp *instance();
+    static OrbelApp *create(QQmlEngine *, QJSEngine *);
+
+    // Carries the keychain over, then makes the shared objects in their order:
+    // Updater, Session, Player, Router, (PlaylistStore,) Toaster. Runs once.
+    QCoro::Task<> start();
+    void createSharedObjects();
+
+    Updater *updater() const { return m_updater; }
+    Session *session() const { return m_session; }
+    Player *player() const { return m_player; }
+    Router *router() const { return m_router; }
+    Toaster *toaster() const { return m_toaster; }
+    DeviceSignIn *deviceSignIn() const { return m_deviceSignIn; }
+    bool launching() const { return m_launching; }
+    bool onboardingFinished() const;
+    QString sessionState() const;
+
+    // Called by the root view when it comes on screen: the device sign-in (which ends the launch
+    // phase) and the session's follow-up of the hosted sign-in state start together.
+    Q_INVOKABLE void rootShown();
+    // Every URL opened in the application goes to the session, which acts on link callbacks only.
+    Q_INVOKABLE void handleUrl(const QUrl &url);
+    // Whether a view of the app's QML module exists (views of later parts plug in when present).
+    Q_INVOKABLE bool hasView(const QString &name) const;
+    Q_INVOKABLE bool resourceExists(const QString &path) const;
+    // Test automation (ORBEL_AUTOMATION=1): the root view reports what it shows.
+    Q_INVOKABLE void reportView(const QString &name);
+
+signals:
+    void sharedObjectsChanged();
+    void launchingChanged();
+    void onboardingFinishedChanged();
+    void sessionStateChanged();
+    void viewShown(const QString &name);
+
+private:
+    QCoro::Task<> launchTask();
+    QCoro::Task<> sessionTask();
+    void setLaunching(bool launching);
+
+    QPointer<Updater> m_updater;
+    QPointer<Session> m_session;
+    QPointer<Player> m_player;
+    QPointer<Router> m_router;
+    QPointer<Toaster> m_toaster;
+    QPointer<DeviceSignIn> m_deviceSignIn;
+    bool m_launching = true;
+    bool m_started = false;
+    QString m_lastView;
+};

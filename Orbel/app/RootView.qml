@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Window
+import Orbel
+
+// What fills the window: the splash first, then the launch view while this computer signs in,
+// then the onboarding while it is unfinished, else the session's content (a progress indicator
+// while it loads, the offline view when signed out, the main window when signed in).
+Rectangle {
+    id: root
+    color: Theme.canvas
+
+    property bool splash: true
+    readonly property string state: App.sessionState   // "loading", "signedOut" or "signedIn"
+    readonly property bool showsOnboarding: state === "signedIn" && !App.onboardingFinished
+    readonly property bool compact: splash || App.launching || showsOnboarding
+
+    // The name of what shows, for the window's sizing and for test automation.
+    readonly property string shown: splash ? "splash"
+        : App.launching ? "launch"
+        : showsOnboarding ? "onboarding"
+        : state === "signedIn" ? "main"
+        : state === "signedOut" ? "offline" : "loading"
+    onShownChanged: App.reportView(shown)
+
+    // Everything below the root is built anew when the language changes, so every text is
+    // translated again; the splash is not replayed.
+    property int languageGeneration: 0
+    Connections {
+        target: UserDefaults
+        function onLanguageChanged() { root.languageGeneration += 1 }
+    }
+
+    WindowSizer {
+        compact: root.compact
+    }
+
+    Loader {
+        id: content
+        anchors.fill: parent
+        active: !root.splash
+        property int generation: root.languageGeneration
+        onGenerationChanged: { active = false; active = Qt.binding(() => !root.splash) }
+        sourceComponent: App.launching ? launchComponent
+                       : root.showsOnboarding ? onboardingComponent
+                       : sessionComponent
+    }
+
+    Component {
+        id: launchComponent
+        LaunchView {}
+    }
+
+    Component {
+        id: onboardingComponent
+        Loader {
+            // The onboarding plugs in here once it is part of the app.
+            source: App.hasView("SetupFlow") ? "qrc:/Orbel/SetupFlow.qml" : "qrc:/Orbel/ContentPlaceholder.qml"
+        }
+    }
+
+    Component {
+        id: sessionComponent
+        Item {
+            implicitWidth: 1100
+            implicitHeight: 680
+            ProgressSpinner {
+                anchors.centerIn: parent
+                size: 20
+                visible: root.state === "loading"
+            }
+            Loader {
+                anchors.fill: parent
+                active: root.state === "signedOut"
+                sourceComponent: OfflineView {}
+            }
+            Loader {
+                anchors.fill: parent
+                active: root.state === "signedIn"
+                // The main window plugs in here once it is part of the app.
+                source: App.hasView("MainView") ? "qrc:/Orbel/MainView.qml" : "qrc:/Orbel/ContentPlaceholder.qml"
+            }
+        }
+    }
+
+    SplashVideo {
+        id: splashVideo
+        anchors.fill: parent
+        visible: opacity > 0
+        ready: root.state !== "loading"
+        onDone: root.splash = false
+        opacity: root.splash ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
+        // Gone once faded: its player is not needed any more.
+        onVisibleChanged: if (!visible) destroy()
+    }
+
+    // The top strip moves the window.
+    Item {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 28
+        DragHandler {
+            target: null
+            onActiveChanged: if (active && root.Window.window) root.Window.window.startSystemMove()
+        }
+    }
+
+    WindowButtons {
+        zoomEnabled: !root.compact
+    }
+
+    Component.onCompleted: {
+        App.reportView(shown)
+        App.rootShown()
+    }
+}

@@ -1,0 +1,92 @@
+#include "app/Router.h"
+
+namespace {
+QVariantList toVariantList(const QList<Route> &routes)
+{
+    QVariantList list;
+    list.reserve(routes.size());
+    for (const Route &route : routes)
+        list.append(QVariant::fromValue(route));
+    return list;
+}
+} // namespace
+
+Router::Router(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void Router::setRoute(const Route &route)
+{
+    if (route == m_route)
+        return;
+    m_route = route;
+    emit routeChanged();
+}
+
+void Router::setRoomOpen(bool open)
+{
+    if (open == m_roomOpen)
+        return;
+    m_roomOpen = open;
+    emit roomOpenChanged();
+}
+
+void Router::setLyricsOpen(bool open)
+{
+    if (open == m_lyricsOpen)
+        return;
+    m_lyricsOpen = open;
+    emit lyricsOpenChanged();
+}
+
+void Router::setModalOpen(bool open)
+{
+    if (open == m_modalOpen)
+        return;
+    m_modalOpen = open;
+    emit modalOpenChanged();
+}
+
+void Router::navigate(const Route &target)
+{
+    if (target == m_route)
+        return;   // the forward history survives
+    m_back.append(m_route);
+    emit backChanged();
+    m_forward.clear();
+    emit forwardChanged();
+    setRoute(target);
+}
+
+void Router::goBack()
+{
+    if (m_back.isEmpty())
+        return;
+    const Route previous = m_back.takeLast();
+    emit backChanged();
+    m_forward.append(m_route);
+    emit forwardChanged();
+    setRoute(previous);
+}
+
+void Router::goForward()
+{
+    if (m_forward.isEmpty())
+        return;
+    const Route next = m_forward.takeLast();
+    emit forwardChanged();
+    m_back.append(m_route);
+    emit backChanged();
+    setRoute(next);
+}
+
+QVariantList Router::backList() const
+{
+    return toVariantList(m_back);
+}
+
+QVariantList Router::forwardList() const
+{
+    return toVariantList(m_forward);
+}

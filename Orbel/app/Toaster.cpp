@@ -1,0 +1,167 @@
+#include "app/Toaster.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+Toast Toast::make(const QString &message, Kind kind)
+{
+    Toast toast;
+    toast.id = QUuid::createUuid();
+    toast.message = message;
+    toast.startedAt = QDateTime::currentDateTimeUtc();
+    switch (kind) {
+    case Failure:
+        toast.symbol = QStringLiteral("exclamationmark.triangle.fill");
+        toast.duration = 4;
+        break;
+    case TrackAdded:
+        toast.symbol = QStringLiteral("plus.circle.fill");
+        toast.duration = 3;
+        break;
+    case Synced:
+        toast.symbol = QStringLiteral("checkmark.circle.fill");
+        toast.duration = 3;
+        break;
+    case Renamed:
+        toast.symbol = QStringLiteral("pencil.circle.fill");
+        toast.duration = 3;
+        break;
+    case TrackRemoved:
+        toast.symbol = QStringLiteral("minus.circle.fill");
+        toast.duration = 5;
+        toast.undoable = true;
+        break;
+    case PlaylistDeleted:
+        toast.symbol = QStringLiteral("trash.fill");
+        toast.duration = 5;
+        toast.undoable = true;
+        break;
+    }
+    return toast;
+}
+
+Toaster::Toaster(QObject *parent)
+    : QObject(parent)
+{
+}
+
+// Pending commits are dropped at quit: an edit whose toast is still up is never sent.
+Toaster::~Toaster() = default;
+
+void Toaster::setUndo(const QUuid &id, Undo undo)
+{
+    m_undos.insert(id, std::move(undo));
+}
+
+void Toaster::setCommit(const QUuid &id, Commit commit)
+{
+    m_commits.insert(id, std::move(commit));
+}
+
+void Toaster::post(const Toast &toast, Undo undo, Commit commit)
+{
+    if (undo)
+        setUndo(toast.id, std::move(undo));
+    if (commit)
+        setCommit(toast.id, std::move(commit));
+    push(toast);
+}
+
+void Toaster::push(const Toast &toast)
+{
+    m_toasts.append(toast);
+    emit toastsChanged();
+
+    // The countdown belongs to the toaster (it goes with it) and only ever ends this one toast.
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    const double ms = std::isfinite(toast.duration) ? std::max(0.0, toast.duration * 1000.0) : 0.0;
+    timer->setInterval(int(std::min(ms, double(std::numeric_limits<int>::max()))));
+    const QUuid id = toast.id;
+    connect(timer, &QTimer::timeout, this, [this, id] { expire(id); });
+    // A second push of the same id replaces the countdown of the first.
+    if (QTimer *old = m_timers.take(id))
+        old->deleteLater();
+    m_timers.insert(id, timer);
+    timer->start();
+}
+
+void Toaster::expire(const QUuid &id)
+{
+    if (QTimer *timer = m_timers.value(id))
+        timer->stop();
+    if (m_commits.contains(id)) {
+        Commit commit = m_commits.value(id);
+        dismiss(id);
+        // A fresh task of its own, after the toast has left; nothing waits for it and it does not
+        // depend on the toaster living on.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [commit = std::move(commit)] { commit(); }, Qt::QueuedConnection);
+        return;
+    }
+    dismiss(id);
+}
+
+void Toaster::undo(const QUuid &id)
+{
+    if (QTimer *timer = m_timers.value(id))
+        timer->stop();
+    if (m_undos.contains(id)) {
+        Undo action = m_undos.value(id);
+        dismiss(id);
+        action();
+        return;
+    }
+    dismiss(id);
+}
+
+void Toaster::dismiss(const QUuid &id)
+{
+    if (QTimer *timer = m_timers.take(id))
+        timer->deleteLater();
+    m_undos.remove(id);
+    m_commits.remove(id);
+    const qsizetype removed = m_toasts.removeIf([&id](const Toast &toast) { return toast.id == id; });
+    if (removed > 0)
+        emit toastsChanged();
+}
+
+Toast Toaster::custom(const QString &message, const QString &symbol, double duration, bool undoable) const
+{
+    Toast toast;
+    toast.id = QUuid::createUuid();
+    toast.message = message;
+    toast.symbol = symbol;
+    toast.duration = duration;
+    toast.undoable = undoable;
+    toast.startedAt = QDateTime::currentDateTimeUtc();
+    return toast;
+}
+
+void Toaster::setUndoFunction(const QUuid &id, const QJSValue &function)
+{
+    if (!function.isCallable())
+        return;
+    setUndo(id, [function]() mutable { function.call(); });
+}
+
+void Toaster::setCommitFunction(const QUuid &id, const QJSValue &function)
+{
+    if (!function.isCallable())
+        return;
+    setCommit(id, [function]() mutable -> QCoro::Task<> {
+        function.call();
+        co_return;
+    });
+}
+
+QVariantList Toaster::toastList() const
+{
+    QVariantList list;
+    list.reserve(m_toasts.size());
+    for (const Toast &toast : m_toasts)
+        list.append(QVariant::fromValue(toast));
+    return list;
+}

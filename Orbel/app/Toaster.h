@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QJSValue>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUuid>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+#include <qcoro/qcorotask.h>
+
+// One passing message. The poster fills every field; the toaster never changes a toast.
+struct Toast
+{
+    Q_GADGET
+    QML_VALUE_TYPE(toast)
+    Q_PROPERTY(QUuid id MEMBER id)
+    Q_PROPERTY(QString message MEMBER message)
+    Q_PROPERTY(QString symbol MEMBER symbol)
+    Q_PROPERTY(bool undoable MEMBER undoable)
+    Q_PROPERTY(QDateTime startedAt MEMBER startedAt)
+    Q_PROPERTY(double duration MEMBER duration)
+public:
+    // The kinds of toast the app posts, with their symbol, duration and undo button.
+    enum Kind { Failure, TrackAdded, Synced, Renamed, TrackRemoved, PlaylistDeleted };
+    Q_ENUM(Kind)
+
+    QUuid id;
+    QString message;
+    QString symbol;
+    bool undoable = false;
+    QDateTime startedAt;
+    double duration = 0;   // seconds
+
+    // A new toast of a kind: fresh id, started now.
+    static Toast make(const QString &message, Kind kind);
+    // Whether the poster of this kind plays the success sound with it.
+    static bool playsSuccessSound(Kind kind) { return kind != Failure; }
+
+    friend bool operator==(const Toast &, const Toast &) = default;
+};
+
+// Makes the kinds reachable from QML as Toast.Failure, Toast.TrackRemoved, …
+namespace ToastForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(Toast)
+QML_NAMED_ELEMENT(Toast)
+} // namespace ToastForeign
+
+// The queue of passing messages on screen, each with its countdown and, for an undoable one,
+// the undo and commit actions its poster registered. A toast ends by expiring (its commit then
+// starts) or by its undo button (its undo runs and its commit is dropped).
+//
+// Posting: build the toast, register undo and commit under its id, then push. From C++ `post`
+// does all three.
+class Toaster : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList toasts READ toastList NOTIFY toastsChanged)
+    Q_PROPERTY(int count READ count NOTIFY toastsChanged)
+
+public:
+    using Undo = std::function<void()>;
+    using Commit = std::function<QCoro::Task<>()>;
+
+    explicit Toaster(QObject *parent = nullptr);
+    ~Toaster() override;
+
+    const QList<Toast> &toasts() const { return m_toasts; }
+    int count() const { return int(m_toasts.size()); }
+    bool hasTimer(const QUuid &id) const { return m_timers.contains(id); }
+    bool hasUndo(const QUuid &id) const { return m_undos.contains(id); }
+    bool hasCommit(const QUuid &id) const { return m_commits.contains(id); }
+
+    void setUndo(const QUuid &id, Undo undo);
+    void setCommit(const QUuid &id, Commit commit);
+    Q_INVOKABLE void push(const Toast &toast);
+    // Registers the actions (when given) and pushes.
+    void post(const Toast &toast, Undo undo = {}, Commit commit = {});
+
+    Q_INVOKABLE void undo(const QUuid &id);
+    Q_INVOKABLE void expire(const QUuid &id);
+    Q_INVOKABLE void dismiss(const QUuid &id);
+
+    // For QML posters: a new toast of a kind, and the actions as functions. A commit function
+    // may return a promise; nothing waits for it.
+    Q_INVOKABLE Toast make(const QString &message, Toast::Kind kind) const { return Toast::make(message, kind); }
+    Q_INVOKABLE Toast custom(const QString &message, const QString &symbol, double duration, bool undoable) const;
+    Q_INVOKABLE void setUndoFunction(const QUuid &id, const QJSValue &function);
+    Q_INVOKABLE void setCommitFunction(const QUuid &id, const QJSValue &function);
+
+signals:
+    void toastsChanged();
+
+private:
+    QVariantList toastList() const;
+
+    QList<Toast> m_toasts;
+    QHash<QUuid, QTimer *> m_timers;
+    QHash<QUuid, Undo> m_undos;
+    QHash<QUuid, Commit> m_commits;
+};

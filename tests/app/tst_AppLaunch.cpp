@@ -1,0 +1,138 @@
+// Starts the real application against orbel-standin on its fixed ports and follows what the
+// window shows, through the app's automation channel.
+#include "AppHarness.h"
+
+#include "core/Config.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonObject>
+#include <QTest>
+
+#include <memory>
+
+class AppLaunchTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void startsThroughLaunchViewIntoSessionContent();
+    void offlineViewRetriesUntilTheServerAnswers();
+    void screenshots_data();
+    void screenshots();
+
+private:
+    std::unique_ptr<FixedStandin> m_standin;
+};
+
+void AppLaunchTest::initTestCase()
+{
+    if (Config::apiURL().port() != FixedStandin::basePort)
+        QSKIP("this build's configuration points at other services than the stand-in");
+}
+
+// A fresh stand-in for every run: the backend remembers this computer's fingerprint with the
+// secret of the first sign-in, and every run starts with an empty keyring.
+void AppLaunchTest::init()
+{
+    m_standin = std::make_unique<FixedStandin>();
+    QVERIFY2(m_standin->isRunning(), "orbel-standin did not start on its fixed ports (already in use?)");
+}
+
+void AppLaunchTest::cleanup()
+{
+    m_standin.reset();
+}
+
+void AppLaunchTest::startsThroughLaunchViewIntoSessionContent()
+{
+    // The sign-in outlasts the splash, so the launch view covers the rest of it.
+    m_standin->fault("backend", "POST", "/api/device/session", 0, 5000, 1);
+    AppRun app(QJsonObject{{"onboardingFinished", true}});
+    QVERIFY(app.started());
+    QVERIFY(!app.waitFor("first-frame", 20000).isEmpty());
+    QVERIFY2(!app.waitFor("view main", 30000).isEmpty(), app.stderrText().constData());
+
+    const QList<QByteArray> views = app.views();
+    QCOMPARE(views.first(), QByteArray("splash"));
+    QVERIFY2(views.contains("launch"), views.join(' ').constData());
+    QVERIFY(views.indexOf("launch") < views.indexOf("main"));
+    QVERIFY2(!views.contains("offline"), views.join(' ').constData());
+}
+
+void AppLaunchTest::offlineViewRetriesUntilTheServerAnswers()
+{
+    m_standin->fault("backend", "POST", "/api/device/session", 500);
+    AppRun app(QJsonObject{{"onboardingFinished", true}});
+    QVERIFY(app.started());
+    QVERIFY2(!app.waitFor("view offline", 30000).isEmpty(), app.stderrText().constData());
+
+    // A retry while the route still fails leaves the offline view in place.
+    app.send("click retryButton");
+    QCOMPARE(app.waitFor("click", 5000), QByteArray("clicked"));
+    QTest::qWait(1500);
+    QCOMPARE(app.views().last(), QByteArray("offline"));
+
+    m_standin->clearFaults();
+    // The button is enabled again once the failed sign-in ended.
+    QByteArray clicked;
+    for (int attempt = 0; attempt < 20 && clicked != "clicked"; ++attempt) {
+        app.send("click retryButton");
+        clicked = app.waitFor("click", 5000);
+        if (clicked != "clicked")
+            QTest::qWait(250);
+    }
+    QCOMPARE(clicked, QByteArray("clicked"));
+    QVERIFY2(!app.waitFor("view main", 20000).isEmpty(), app.lines().join(" | ").constData());
+    // The launch view does not come back for a retry.
+    const QList<QByteArray> views = app.views();
+    QVERIFY(views.lastIndexOf("launch") < views.indexOf("offline"));
+}
+
+void AppLaunchTest::screenshots_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("view");
+    for (const QString scheme : {"light", "dark"}) {
+        for (const QString view : {"launch", "offline"})
+            QTest::addRow("%s %s", qPrintable(view), qPrintable(scheme)) << scheme << view;
+    }
+}
+
+// PNGs of the launch and offline views for people to look at (build/artifacts/screenshots/).
+void AppLaunchTest::screenshots()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, view);
+    if (view == QLatin1String("launch"))
+        m_standin->fault("backend", "POST", "/api/device/session", 0, 15000, 1);
+    else
+        m_standin->fault("backend", "POST", "/api/device/session", 500);
+
+    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
+               {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=0")});
+    QVERIFY(app.started());
+    QVERIFY2(!app.waitFor("view " + view.toUtf8(), 30000).isEmpty(), app.views().join(' ').constData());
+    QTest::qWait(view == QLatin1String("launch") ? 1800 : 600);   // the logo's wipe, the fades
+
+    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
+    QDir().mkpath(dir);
+    const QString file = dir + QStringLiteral("/%1-%2.png").arg(view, scheme);
+    QFile::remove(file);
+    app.send("grab " + file.toUtf8());
+    QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
+    const QImage image(file);
+    QVERIFY(!image.isNull());
+    // The canvas colour of the appearance asked for fills the corner (a fade may still be ending).
+    const QColor corner = image.pixelColor(image.width() - 2, image.height() - 2);
+    const QColor canvas(scheme == QLatin1String("dark") ? "#141416" : "#f6f6f7");
+    QVERIFY2(std::abs(corner.red() - canvas.red()) <= 4 && std::abs(corner.green() - canvas.green()) <= 4
+                 && std::abs(corner.blue() - canvas.blue()) <= 4,
+             qPrintable(corner.name()));
+}
+
+QTEST_GUILESS_MAIN(AppLaunchTest)
+#include "tst_AppLaunch.moc"
