@@ -8,6 +8,11 @@
 #include <QJsonObject>
 #include <QMediaPlayer>
 
+#include <QElapsedTimer>
+
+#include <qcoro/qcorosignal.h>
+
+#include <chrono>
 #include <cmath>
 
 DeezerEngine::PreviewLookup DeezerEngine::backendLookup()
@@ -52,9 +57,25 @@ QCoro::Task<> DeezerEngine::play(QString id, Around, double start)
         co_return;
     m_player->setSource(url);
     m_output->setVolume(m_volume);
-    if (start > 0 && std::isfinite(start))
-        m_player->setPosition(qint64(start * 1000));
-    // Returns at once: loading and sounding are not awaited.
+    if (start > 0 && std::isfinite(start)) {
+        // A position is taken only once the preview is loaded: wait for that
+        // (bounded), then seek.
+        QMediaPlayer *player = m_player.get();
+        QElapsedTimer waited;
+        waited.start();
+        while (!alive.expired() && player->source() == url && waited.elapsed() < seekLoadTimeoutMs) {
+            const auto status = player->mediaStatus();
+            if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia
+                || status == QMediaPlayer::BufferingMedia || status == QMediaPlayer::InvalidMedia
+                || status == QMediaPlayer::EndOfMedia)
+                break;
+            co_await qCoro(player, &QMediaPlayer::mediaStatusChanged, std::chrono::milliseconds(100));
+        }
+        if (alive.expired() || player->source() != url)
+            co_return; // a newer play replaced this preview
+        player->setPosition(qint64(start * 1000));
+    }
+    // Loading and sounding are not awaited.
     m_player->play();
 }
 

@@ -33,6 +33,8 @@ public:
     QCoro::Task<std::optional<bool>> isPlaying() override;
 
     float volume() const { return m_volume; }
+    // The longest a start position waits for the preview to load.
+    static constexpr int seekLoadTimeoutMs = 10000;
     QMediaPlayer &mediaPlayer() const { return *m_player; }
 
 private:

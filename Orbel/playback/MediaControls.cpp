@@ -2,7 +2,12 @@
 
 #include "core/MusicProvider.h"
 #include "core/Network.h"
+#include "audio/SystemVolume.h"
 #include "mpris/MprisService.h"
+#include "playback/AppleMusicEngine.h"
+#include "playback/DeezerEngine.h"
+#include "playback/SpotifyEngine.h"
+#include "playback/SpotifyViaAppleEngine.h"
 #include "playback/WidgetBridge.h"
 
 #include <QElapsedTimer>
@@ -23,7 +28,43 @@ double monotonicSeconds()
 
 // A jump of more than this from where playback should be is a seek.
 constexpr double seekTolerance = 1.0;
+
+// The player's view of the desktop's output volume.
+class DesktopOutputVolume : public OutputVolume
+{
+public:
+    std::optional<double> systemOutputVolume() override { return ::systemOutputVolume(); }
+};
 } // namespace
+
+PlayerServices desktopPlayerServices()
+{
+    static DesktopOutputVolume volume;
+    // Connect to the sound server now, so the first reading has a value.
+    SystemVolume::system();
+    PlayerServices services;
+    services.outputVolume = &volume;
+    services.engines = [] {
+        auto apple = std::make_shared<AppleMusicEngine>(sharedMusicKit());
+        auto viaApple = std::make_shared<SpotifyViaAppleEngine>(apple);
+        return PlayerEngineTable{
+            {MusicProvider::appleMusic, apple},
+            {MusicProvider::spotify, std::make_shared<SpotifyEngine>(viaApple)},
+            {MusicProvider::deezer, std::make_shared<DeezerEngine>()},
+        };
+    };
+    return services;
+}
+
+MediaControls *MediaControls::install(Player *player)
+{
+    auto *bridge = new WidgetBridge(player, nullptr, nullptr, player);
+    auto *controls = new MediaControls(player, bridge, player);
+    controls->registerOnSessionBus();
+    bridge->listen();
+    player->setNowPlayingSink(controls);
+    return controls;
+}
 
 MediaControls::MediaControls(Player *player, WidgetBridge *bridge, QObject *parent)
     : MprisSource(parent), m_player(player), m_bridge(bridge)

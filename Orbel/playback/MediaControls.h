@@ -12,6 +12,11 @@
 class MprisService;
 class WidgetBridge;
 
+// What the application's player needs of the desktop: the engine of each
+// service (the Spotify fallback sharing the one Apple Music engine) and the
+// desktop's output volume.
+PlayerServices desktopPlayerServices();
+
 // The desktop's media controls and now-playing information, over MPRIS.
 // The player tells it when the now-playing information changes; it publishes
 // the widget snapshot at each update, shows only the tracks the application
@@ -45,6 +50,11 @@ public:
     void next() override;
     void previous() override;
     void setPosition(double seconds) override;
+
+    // The application's wiring: puts media controls and the widget bridge
+    // (both owned by `player`) on the session bus and installs them as the
+    // player's now-playing sink. Call once, right after creating the player.
+    static MediaControls *install(Player *player);
 
     State state() const { return m_state; }
     // The cover downloaded last, keyed by its URL.

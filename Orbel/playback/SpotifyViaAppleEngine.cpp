@@ -72,13 +72,15 @@ QCoro::Task<QString> SpotifyViaAppleEngine::appleID(QString spotifyId)
 Around SpotifyViaAppleEngine::prefetchNeighbours(const std::optional<QString> &previous,
                                                  const std::optional<QString> &next)
 {
-    // Started, not awaited: it fills the cache for the next play or prepare.
-    lookUpInBackground(previous, next);
+    // What the cache knows now; a lookup that completes meanwhile serves the
+    // next play or prepare.
     Around around;
     if (previous)
         around.previous = cachedAppleID(*previous);
     if (next)
         around.next = cachedAppleID(*next);
+    // Started, not awaited.
+    lookUpInBackground(previous, next);
     return around;
 }
 
