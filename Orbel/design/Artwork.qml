@@ -1,0 +1,70 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Orbel
+
+// A square cover from a URL, as large as fits the space given, rounded and outlined with a
+// hairline. A grey note stands in while it loads, without a URL and when loading fails. The
+// image is decoded at the size it is shown and comes through the shared network cache.
+Item {
+    id: artwork
+    property url url
+    property real radius: 8
+
+    implicitWidth: 40
+    implicitHeight: 40
+
+    Item {
+        id: square
+        readonly property real side: Math.min(artwork.width, artwork.height)
+        width: side
+        height: side
+        anchors.centerIn: parent
+
+        Item {
+            id: content
+            anchors.fill: parent
+            layer.enabled: true
+            layer.effect: OpacityMask {
+                maskSource: Rectangle {
+                    width: content.width
+                    height: content.height
+                    radius: artwork.radius
+                }
+            }
+
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.zinc[100]
+                visible: image.status !== Image.Ready || image.opacity < 1
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    name: "music.note"
+                    size: 18
+                    color: Theme.zinc[300]
+                }
+            }
+
+            Image {
+                id: image
+                anchors.fill: parent
+                source: artwork.url
+                asynchronous: true
+                fillMode: Image.PreserveAspectCrop
+                sourceSize: Qt.size(Math.ceil(square.side * 2), Math.ceil(square.side * 2))
+                opacity: status === Image.Ready ? 1 : 0
+                visible: status === Image.Ready
+                Behavior on opacity {
+                    NumberAnimation { duration: 200; easing.type: Easing.OutQuad }
+                }
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: artwork.radius
+            color: "transparent"
+            border.width: 1
+            border.color: Qt.rgba(0, 0, 0, 0.05)
+        }
+    }
+}

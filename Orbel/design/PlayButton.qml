@@ -1,0 +1,89 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Orbel
+
+// The round play button of a card, bound to one play source. It shows the rotating arrows while
+// that source's tracks load, the equaliser while it plays (a pause symbol under the pointer),
+// and the play symbol otherwise. A click asks the player to play the source from its start;
+// the player pauses or resumes when the source is already current.
+PlainPointerStyle {
+    id: button
+    property string source
+    // Whether the button shows; hiding fades it out as it sinks 4 points.
+    property bool shown: true
+    property var player: App.player
+
+    readonly property bool current: !!player && player.source !== "" && player.source === source
+    readonly property bool playing: current && player.isPlaying
+    readonly property bool loading: !!player && player.loadingSource !== "" && player.loadingSource === source
+
+    hoverEnabled: true
+    enabled: shown
+    opacity: shown ? 1 : 0
+    Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
+    transform: Translate {
+        y: button.shown ? 0 : 4
+        Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
+    }
+
+    onClicked: if (player) player.playSource(source)
+
+    contentItem: Item {
+        implicitWidth: 36
+        implicitHeight: 36
+        scale: button.hovered ? 1.05 : 1
+
+        DropShadow {
+            anchors.fill: disc
+            source: disc
+            color: Qt.rgba(0, 0, 0, 0.25)
+            radius: 5
+            samples: 11
+            verticalOffset: 3
+            transparentBorder: true
+        }
+        Rectangle {
+            id: disc
+            anchors.fill: parent
+            radius: width / 2
+            color: Qt.rgba(1, 1, 1, 0.92)
+        }
+
+        SymbolIcon {
+            id: arrows
+            anchors.centerIn: parent
+            visible: button.loading
+            name: "arrow.trianglehead.2.clockwise"
+            size: 14
+            color: Theme.nearBlack
+            RotationAnimator on rotation {
+                running: arrows.visible
+                from: 0
+                to: 360
+                duration: 1000
+                loops: Animation.Infinite
+            }
+        }
+        SymbolIcon {
+            anchors.centerIn: parent
+            visible: !button.loading && button.playing && button.hovered
+            name: "pause.fill"
+            size: 13
+            color: Theme.nearBlack
+        }
+        Equalizer {
+            anchors.centerIn: parent
+            visible: !button.loading && button.playing && !button.hovered
+            playing: visible
+            color: Theme.nearBlack
+        }
+        SymbolIcon {
+            anchors.centerIn: parent
+            anchors.horizontalCenterOffset: 1
+            visible: !button.loading && !button.playing
+            name: "play.fill"
+            size: 13
+            color: Theme.nearBlack
+        }
+    }
+}

@@ -1,0 +1,57 @@
+import QtQuick
+import Orbel
+
+// An on/off switch whose knob springs between the ends. Each press flips `isOn` and reports it
+// through `toggled`, for the owner to store; the knob jumps when the desktop asks for reduced motion.
+PlainPointerStyle {
+    id: control
+    property bool isOn: false
+    signal switched(bool isOn)
+
+    checkable: false
+    Accessible.role: Accessible.CheckBox
+    Accessible.checkable: true
+    Accessible.checked: isOn
+    Accessible.description: isOn ? "1" : "0"
+
+    onClicked: {
+        isOn = !isOn
+        switched(isOn)
+    }
+
+    contentItem: Rectangle {
+        id: track
+        implicitWidth: 44
+        implicitHeight: 26
+        radius: 9
+        color: control.isOn ? Theme.zinc900 : Theme.zinc[200]
+        Behavior on color {
+            enabled: !Theme.systemReduceMotion
+            ColorAnimation { duration: 220 }
+        }
+
+        Rectangle {
+            id: knobShadow
+            x: knob.x
+            y: knob.y + 1
+            width: 20
+            height: 20
+            radius: 7
+            color: Qt.rgba(0, 0, 0, 0.22)
+            opacity: 0.6
+        }
+        Rectangle {
+            id: knob
+            width: 20
+            height: 20
+            radius: 7
+            y: 3
+            x: control.isOn ? track.width - width - 3 : 3
+            color: "white"
+            Behavior on x {
+                enabled: !Theme.systemReduceMotion
+                SpringAnimation { spring: 6; damping: 0.38; epsilon: 0.2 }
+            }
+        }
+    }
+}

@@ -1,0 +1,109 @@
+#include "design/SymbolIcons.h"
+
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QSvgRenderer>
+#include <QUrlQuery>
+
+namespace {
+
+const QHash<QString, QString> &symbolMap()
+{
+    static const QHash<QString, QString> map = {
+        {QStringLiteral("music.note"), QStringLiteral("music")},
+        {QStringLiteral("play.fill"), QStringLiteral("play")},
+        {QStringLiteral("pause.fill"), QStringLiteral("pause")},
+        {QStringLiteral("arrow.trianglehead.2.clockwise"), QStringLiteral("refresh-cw")},
+        {QStringLiteral("calendar.badge.plus"), QStringLiteral("calendar-plus")},
+        {QStringLiteral("textformat"), QStringLiteral("type")},
+        {QStringLiteral("music.mic"), QStringLiteral("mic-vocal")},
+        {QStringLiteral("chevron.up.chevron.down"), QStringLiteral("chevrons-up-down")},
+        {QStringLiteral("checkmark"), QStringLiteral("check")},
+        {QStringLiteral("ellipsis"), QStringLiteral("ellipsis")},
+        {QStringLiteral("plus"), QStringLiteral("plus")},
+        {QStringLiteral("sun.max"), QStringLiteral("sun")},
+        {QStringLiteral("moon"), QStringLiteral("moon")},
+        {QStringLiteral("desktopcomputer"), QStringLiteral("monitor")},
+        {QStringLiteral("circle.lefthalf.filled"), QStringLiteral("sun-moon")},
+        {QStringLiteral("globe"), QStringLiteral("globe")},
+        {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("triangle-alert")},
+    };
+    return map;
+}
+
+} // namespace
+
+SymbolIcons *SymbolIcons::create(QQmlEngine *engine, QJSEngine *)
+{
+    install(engine);
+    return new SymbolIcons;
+}
+
+void SymbolIcons::install(QQmlEngine *engine)
+{
+    if (engine && !engine->imageProvider(QStringLiteral("icon")))
+        engine->addImageProvider(QStringLiteral("icon"), new SymbolIconProvider);
+}
+
+QString SymbolIcons::lucideName(const QString &symbol)
+{
+    return symbolMap().value(symbol);
+}
+
+QByteArray SymbolIcons::tintedSvg(const QString &symbol, const QColor &color)
+{
+    const QString name = lucideName(symbol);
+    if (name.isEmpty())
+        return {};
+    QFile file(QStringLiteral(":/icons/design/%1.svg").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray svg = file.readAll();
+    const QByteArray paint = color.name(QColor::HexRgb).toLatin1();
+    const QByteArray opacity = QByteArray::number(color.alphaF());
+    svg.replace("currentColor", paint);
+    if (symbol.endsWith(QStringLiteral(".fill")))
+        svg.replace("fill=\"none\"", "fill=\"" + paint + "\"");
+    // Lucide draws everything in the root's paint; the colour's alpha applies to the whole icon.
+    svg.replace("<svg", "<svg opacity=\"" + opacity + "\"");
+    return svg;
+}
+
+QUrl SymbolIcons::url(const QString &symbol, const QColor &color) const
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("image"));
+    url.setHost(QStringLiteral("icon"));
+    url.setPath(QLatin1Char('/') + symbol);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("color"), color.name(QColor::HexArgb).mid(1));
+    url.setQuery(query);
+    return url;
+}
+
+QImage SymbolIconProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
+{
+    const qsizetype mark = id.indexOf(QLatin1Char('?'));
+    const QString symbol = mark < 0 ? id : id.left(mark);
+    QColor color(Qt::black);
+    if (mark >= 0) {
+        const QUrlQuery query(id.mid(mark + 1));
+        const QColor asked(QLatin1Char('#') + query.queryItemValue(QStringLiteral("color")));
+        if (asked.isValid())
+            color = asked;
+    }
+    const QSize side = requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize : QSize(24, 24);
+    QImage image(side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(SymbolIcons::tintedSvg(symbol, color));
+    if (renderer.isValid()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+    }
+    if (size)
+        *size = side;
+    return image;
+}
