@@ -40,6 +40,7 @@ void TranslationQmlTest::bindingsFollowTheLanguage()
             property string greeting: Tr.t("Bonjour")
             property string step: Tr.t("Étape %@ sur %@", ["2", "4"])
             property string untranslated: Tr.t("Spotify")
+            property string count: Tr.t("%@ titres", [12])
             property bool english: Tr.english
             property string locale: Tr.localeName
         }
@@ -56,6 +57,7 @@ void TranslationQmlTest::bindingsFollowTheLanguage()
     QTRY_COMPARE(object->property("greeting").toString(), "Good morning");
     QCOMPARE(object->property("step").toString(), "Step 2 of 4");
     QCOMPARE(object->property("untranslated").toString(), "Spotify");
+    QCOMPARE(object->property("count").toString(), "12 tracks");   // numbers from QML arrive as text
     QCOMPARE(object->property("english").toBool(), true);
     QCOMPARE(object->property("locale").toString(), "en_US");
 
