@@ -174,7 +174,8 @@ QCoro::Task<std::optional<HostedSession>> HostedClient::currentSession()
             }
         }
     }
-    co_return m_session;
+    // A copy: QCoro 0.8 moves from a non-const lvalue given to co_return.
+    co_return std::optional<HostedSession>(m_session);
 }
 
 QCoro::Task<HostedSession> HostedClient::session()
@@ -205,7 +206,7 @@ QCoro::Task<HostedSession> HostedClient::refresh(QString refreshToken)
     }
     if (state->error)
         std::rethrow_exception(state->error);
-    co_return *state->session;
+    co_return HostedSession(*state->session);   // a copy: every waiter gets the same session
 }
 
 QCoro::Task<> HostedClient::runRefresh(QString refreshToken, std::shared_ptr<Refresh> state)

@@ -103,8 +103,10 @@ QCoro::Task<std::optional<QStringList>> KeychainSecretService::accounts(QString 
     if (found.type() != QDBusMessage::ReplyMessage || found.arguments().size() != 2)
         co_return std::nullopt;
 
+    // GCC 12 mis-handles a temporary as the range of a for loop inside a coroutine: name it.
+    const QList<QVariant> arguments = found.arguments();
     QList<QDBusObjectPath> items;
-    for (const QVariant &argument : found.arguments())
+    for (const QVariant &argument : arguments)
         items += qdbus_cast<QList<QDBusObjectPath>>(argument);
 
     QStringList accounts;
