@@ -51,6 +51,7 @@ PlainPointerStyle {
 
         SymbolIcon {
             id: arrows
+            objectName: "arrows"
             anchors.centerIn: parent
             visible: button.loading
             name: "arrow.trianglehead.2.clockwise"
@@ -66,12 +67,14 @@ PlainPointerStyle {
         }
         SymbolIcon {
             anchors.centerIn: parent
+            objectName: "pause"
             visible: !button.loading && button.playing && button.hovered
             name: "pause.fill"
             size: 13
             color: Theme.nearBlack
         }
         Equalizer {
+            objectName: "equalizer"
             anchors.centerIn: parent
             visible: !button.loading && button.playing && !button.hovered
             playing: visible
@@ -79,6 +82,7 @@ PlainPointerStyle {
         }
         SymbolIcon {
             anchors.centerIn: parent
+            objectName: "play"
             anchors.horizontalCenterOffset: 1
             visible: !button.loading && !button.playing
             name: "play.fill"

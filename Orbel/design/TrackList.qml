@@ -43,6 +43,7 @@ ListView {
             width: parent.width
             height: 36
             SortMenu {
+                objectName: "sortMenu"
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 height: 20
@@ -77,6 +78,7 @@ ListView {
         height: addRow.visible ? addRow.height + 2 : 0
         TrackListAddRow {
             id: addRow
+            objectName: "addRow"
             y: 2
             width: parent.width
             visible: !!list.addCard && list.editablePlaylistId !== ""

@@ -55,6 +55,7 @@ Item {
             width: 32
             height: parent.height
             Equalizer {
+                objectName: "equalizer"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.current
@@ -62,6 +63,7 @@ Item {
                 color: Theme.zinc900
             }
             SymbolIcon {
+                objectName: "playSymbol"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !row.current && row.hovering
@@ -70,6 +72,7 @@ Item {
                 color: Theme.zinc900
             }
             Text {
+                objectName: "number"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !row.current && !row.hovering

@@ -1,0 +1,212 @@
+#include "design/Wispling.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTest>
+
+namespace {
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(ORBEL_SOURCE_DIR "/tests/design/fixtures/") + QLatin1String(name);
+}
+
+const QString shippedScript = QStringLiteral(":/scripts/wispling-motion.js");
+
+// The picture drawn into a small image, to compare pictures by their pixels.
+QImage raster(const Wispling::Picture &picture)
+{
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    picture->render(&painter);
+    return image;
+}
+
+} // namespace
+
+class WisplingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Wispling::resetForTesting(shippedScript); }
+    void cleanupTestCase() { Wispling::resetForTesting(shippedScript); }
+
+    void shippedScriptDrawsEveryName_data();
+    void shippedScriptDrawsEveryName();
+    void namesGiveDifferentPictures();
+    void pictureMovesWithTime();
+    void nameIsPassedAsDataNotCode();
+    void seed_data();
+    void seed();
+    void stillPicturesAreCachedPerName();
+    void movingPicturesAreNotCached();
+    void failuresGiveNoPicture_data();
+    void failuresGiveNoPicture();
+    void failedStillPictureIsTriedAgain();
+    void missingScriptIsFinal();
+    void scriptThatThrowsWhileLoadingStillDraws();
+    void progressRisesOverTheIntro_data();
+    void progressRisesOverTheIntro();
+};
+
+void WisplingTest::shippedScriptDrawsEveryName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plain name, still") << "Lena" << 0.0;
+    QTest::newRow("intro half way") << "Lena" << 0.5;
+    QTest::newRow("accents and emoji") << QString::fromUtf8("Zoë 🎧") << 1.0;
+    QTest::newRow("markup in the name") << "<b>&amp;\"'" << 1.0;
+    QTest::newRow("very long name") << QString(5000, QLatin1Char('x')) << 1.0;
+    QTest::newRow("negative value before appearing") << "Lena" << -0.3;
+}
+
+void WisplingTest::shippedScriptDrawsEveryName()
+{
+    QFETCH(QString, name);
+    QFETCH(double, value);
+    const QString svg = Wispling::frameText(name, 1234.5, value);
+    QVERIFY(svg.startsWith(QStringLiteral("<svg")));
+    QSvgRenderer renderer(svg.toUtf8());
+    QVERIFY(renderer.isValid());
+    QCOMPARE(renderer.viewBoxF().width(), renderer.viewBoxF().height());
+}
+
+void WisplingTest::namesGiveDifferentPictures()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto a = Wispling::frame(QStringLiteral("Lena"), now, 0);
+    const auto b = Wispling::frame(QStringLiteral("Odile"), now, 0);
+    const auto again = Wispling::frameText(QStringLiteral("Lena"), 0, 0);
+    QVERIFY(a && b);
+    QVERIFY(raster(a) != raster(b));
+    // The same name always draws the same resting picture.
+    QCOMPARE(Wispling::frameText(QStringLiteral("Lena"), 0, 0), again);
+    QCOMPARE(Wispling::frameText(QStringLiteral("Lena"), 5000, 0), again);
+}
+
+void WisplingTest::pictureMovesWithTime()
+{
+    QVERIFY(Wispling::frameText(QStringLiteral("Lena"), 0, 1) != Wispling::frameText(QStringLiteral("Lena"), 700, 1));
+}
+
+void WisplingTest::nameIsPassedAsDataNotCode()
+{
+    // A name written as script would end the string and run; as an argument it is only a name.
+    const QString name = QStringLiteral("\"); globalThis.wisplingFrame = null; (\"");
+    QVERIFY(!Wispling::frameText(name, 0, 1).isEmpty());
+    QVERIFY(!Wispling::frameText(QStringLiteral("Lena"), 0, 1).isEmpty());
+}
+
+void WisplingTest::seed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("seed");
+    QTest::newRow("empty") << "" << "Orbel";
+    QTest::newRow("spaces only") << "   " << "Orbel";
+    QTest::newRow("tab and no-break space") << QStringLiteral("\t\u00A0") << "Orbel";
+    QTest::newRow("spaces around are kept") << " Lena " << " Lena ";
+    QTest::newRow("a line break is content") << "\n" << "\n";
+}
+
+void WisplingTest::seed()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, seed);
+    QCOMPARE(Wispling::seed(name), seed);
+}
+
+void WisplingTest::stillPicturesAreCachedPerName()
+{
+    Wispling::resetForTesting(fixture("throws-sometimes.js"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto first = Wispling::frame(QStringLiteral("Lena"), now, 0);
+    const auto second = Wispling::frame(QStringLiteral("Lena"), now.addSecs(60), 0);
+    QVERIFY(first);
+    QCOMPARE(second, first);
+    QCOMPARE(Wispling::scriptCallsForTesting(), 1);
+    QVERIFY(Wispling::frame(QStringLiteral("Odile"), now, 0));
+    QCOMPARE(Wispling::scriptCallsForTesting(), 2);
+}
+
+void WisplingTest::movingPicturesAreNotCached()
+{
+    Wispling::resetForTesting(fixture("throws-sometimes.js"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QVERIFY(Wispling::frame(QStringLiteral("Lena"), now, 1));
+    QVERIFY(Wispling::frame(QStringLiteral("Lena"), now, 1));
+    QCOMPARE(Wispling::scriptCallsForTesting(), 2);
+}
+
+void WisplingTest::failuresGiveNoPicture_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("call throws") << fixture("throws-sometimes.js") << "boom";
+    QTest::newRow("answer is no SVG") << fixture("throws-sometimes.js") << "text";
+    QTest::newRow("answer is undefined") << fixture("throws-sometimes.js") << "none";
+    QTest::newRow("no wisplingFrame") << fixture("no-function.js") << "Lena";
+    QTest::newRow("script missing") << fixture("does-not-exist.js") << "Lena";
+}
+
+void WisplingTest::failuresGiveNoPicture()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, name);
+    Wispling::resetForTesting(script);
+    QVERIFY(!Wispling::frame(name, QDateTime::currentDateTimeUtc(), 1));
+    QVERIFY(!Wispling::frame(name, QDateTime::currentDateTimeUtc(), 0));
+}
+
+void WisplingTest::failedStillPictureIsTriedAgain()
+{
+    Wispling::resetForTesting(fixture("throws-sometimes.js"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QVERIFY(!Wispling::frame(QStringLiteral("boom"), now, 0));
+    QVERIFY(!Wispling::frame(QStringLiteral("boom"), now, 0));
+    QCOMPARE(Wispling::scriptCallsForTesting(), 2);
+    // A throwing frame does not break the next one.
+    QVERIFY(Wispling::frame(QStringLiteral("Lena"), now, 1));
+}
+
+void WisplingTest::missingScriptIsFinal()
+{
+    Wispling::resetForTesting(fixture("does-not-exist.js"));
+    QVERIFY(!Wispling::context());
+    QVERIFY(!Wispling::context());
+    QVERIFY(!Wispling::frame(QStringLiteral("Lena"), QDateTime::currentDateTimeUtc(), 0));
+}
+
+void WisplingTest::scriptThatThrowsWhileLoadingStillDraws()
+{
+    Wispling::resetForTesting(fixture("throws-on-load.js"));
+    QVERIFY(Wispling::context());
+    QVERIFY(Wispling::frame(QStringLiteral("Lena"), QDateTime::currentDateTimeUtc(), 1));
+}
+
+void WisplingTest::progressRisesOverTheIntro_data()
+{
+    QTest::addColumn<int>("afterMs");
+    QTest::addColumn<double>("value");
+    QTest::newRow("appearing") << 0 << 0.0;
+    QTest::newRow("half way") << 200 << 0.5;
+    QTest::newRow("done") << 400 << 1.0;
+    QTest::newRow("capped at one") << 5000 << 1.0;
+    QTest::newRow("not capped below") << -200 << -0.5;
+}
+
+void WisplingTest::progressRisesOverTheIntro()
+{
+    QFETCH(int, afterMs);
+    QFETCH(double, value);
+    const QDateTime appeared = QDateTime::currentDateTimeUtc();
+    QCOMPARE(Wispling::progress(appeared, appeared.addMSecs(afterMs)), value);
+}
+
+QTEST_MAIN(WisplingTest)
+#include "tst_Wispling.moc"
