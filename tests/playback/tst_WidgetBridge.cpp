@@ -69,6 +69,7 @@ private slots:
     void livePosition();
     void commandNames();
     void publishWritesTheStoreAtomically();
+    void widgetReadsWhatTheAppStores();
     void signalsDriveThePlayer_data();
     void signalsDriveThePlayer();
     void signalsOfAnotherUserAreIgnored();
@@ -215,6 +216,26 @@ void WidgetBridgeTest::publishWritesTheStoreAtomically()
     QCOMPARE(second->vinyl, QStringLiteral("gold"));
     QVERIFY(second->repeatOne);
     QTRY_COMPARE(reloads.kinds.size(), 3);
+}
+
+void WidgetBridgeTest::widgetReadsWhatTheAppStores()
+{
+    // The application writes through its app-group store; the widget reads
+    // the same file with nothing of the application.
+    PlayerHarness h;
+    Player &player = h.create();
+    WidgetBridge bridge(&player, nullptr, h.defaults.get());
+    QCoro::waitFor(player.play(QStringLiteral("album:g"), PlayerHarness::tracks(2, QStringLiteral("deezer")), 0, false));
+    bridge.publish(player);
+    Defaults::group(QLatin1String(NowPlaying::suite)).flush();
+    const auto read = NowPlaying::load();
+    QVERIFY(read);
+    QCOMPARE(read->title, player.current()->title);
+    QCOMPARE(QFileInfo(NowPlaying::storeFilePath()).permissions() & 0x7777,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    bridge.store(std::nullopt);
+    Defaults::group(QLatin1String(NowPlaying::suite)).flush();
+    QVERIFY(!NowPlaying::load());
 }
 
 void WidgetBridgeTest::signalsDriveThePlayer_data()
