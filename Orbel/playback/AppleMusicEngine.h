@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 #include "musickit/MusicKit.h"
 
@@ -53,3 +54,7 @@ private:
 // reached through the application's network stack, unless a test installed
 // another one with MusicKit::setShared.
 MusicKit &sharedMusicKit();
+
+class AppleMusicAccess;
+// What linking Apple Music needs of the shared MusicKit layer, for Session.
+std::shared_ptr<AppleMusicAccess> musicKitAccess();

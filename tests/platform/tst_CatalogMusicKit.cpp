@@ -3,6 +3,7 @@
 
 #include "common/Standin.h"
 
+#include "account/AppleMusicAccess.h"
 #include "core/Config.h"
 #include "musickit/MusicKit.h"
 #include "core/Translation.h"
@@ -20,6 +21,7 @@ private slots:
     void initTestCase();
     void catalogueSongsAndTheirPreview();
     void engineRetriesThenNamesTheCause();
+    void userTokenForLinking();
 
 private:
     std::unique_ptr<Standin> m_standin;
@@ -102,6 +104,34 @@ void CatalogMusicKitTest::engineRetriesThenNamesTheCause()
     QCOMPARE(waits, QList<double>{0.7});
     QCOMPARE(m_standin->requests(QStringLiteral("applemusic")).size(), 2);
     m_standin->clearFaults();
+}
+
+void CatalogMusicKitTest::userTokenForLinking()
+{
+    const StandinUser user = m_standin->createUser();
+    QByteArray body;
+    QCOMPARE(m_standin->call(QStringLiteral("backend"), "GET", "/api/connections/apple-music/token", {}, &body,
+                             {{"Authorization", "Bearer " + user.accessToken.toUtf8()}}),
+             200);
+    const QString developerToken = QJsonDocument::fromJson(body)["developerToken"].toString();
+    QVERIFY(!developerToken.isEmpty());
+
+    const auto access = musicKitAccess();
+    QCOMPARE(QCoro::waitFor(access->requestAuthorization()), AppleMusicAccess::Authorization::authorized);
+    auto token = [&](QString developer) -> QCoro::Task<std::optional<QString>> {
+        try {
+            const QString value = co_await access->userToken(developer);
+            co_return value;
+        } catch (const MusicKitError &) {
+            co_return std::nullopt;
+        }
+    };
+    const auto userToken = QCoro::waitFor(token(developerToken));
+    QVERIFY(userToken && !userToken->isEmpty());
+    QCOMPARE(m_standin->requests(QStringLiteral("applemusic")).last().header("Authorization"),
+             "Bearer " + developerToken.toUtf8());
+    // A token the catalogue does not know gets nothing.
+    QVERIFY(!QCoro::waitFor(token(QStringLiteral("forged"))));
 }
 
 QTEST_MAIN(CatalogMusicKitTest)
