@@ -6,6 +6,7 @@
 #include <QUrlQuery>
 
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -77,6 +78,20 @@ Service::Service(QString name, StandinState &state) : m_name(std::move(name)), m
     m_server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     m_server.set_keep_alive_timeout(2);
     m_server.set_payload_max_length(64 * 1024 * 1024);
+    // ORBEL_STANDIN_TRACE=1 prints one line per answered request, for debugging a client.
+    if (qEnvironmentVariableIntValue("ORBEL_STANDIN_TRACE")) {
+        m_server.set_logger([this](const httplib::Request &request, const httplib::Response &response) {
+            // Never the token itself: only whether one came.
+            QString bearer = request.has_header("Authorization") ? QStringLiteral("with bearer") : QStringLiteral("without bearer");
+            const QString token = Reply::bearer(request);
+            if (const auto caller = m_state.hosted().caller(token))
+                bearer = QStringLiteral("as user ") + caller->userId.left(8);
+            else if (request.has_header("Authorization"))
+                bearer = QStringLiteral("with an unknown bearer of %1 characters").arg(token.size());
+            std::fprintf(stderr, "orbel-standin %s: %s %s %s -> %d (%zu bytes)\n", qPrintable(m_name), request.method.c_str(),
+                         request.target.c_str(), qPrintable(bearer), response.status, response.body.size());
+        });
+    }
     const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
         dispatch(request, response);
     };
@@ -210,6 +225,10 @@ void Service::dispatch(const httplib::Request &request, httplib::Response &respo
         mutableRequest.matches = match;
         response.status = 200;
         route.handler(request, response);
+        // A HEAD answer has no body, so nothing to compress either: some clients wait for a
+        // compressed body that never comes when "Content-Encoding" is announced.
+        if (request.method == "HEAD")
+            response.body.clear();
         return;
     }
     Reply::error(response, pathKnown ? 405 : 404, pathKnown ? "method not allowed" : "not found");
@@ -300,10 +319,11 @@ QString param(const httplib::Request &request, const char *key)
 
 QString bearer(const httplib::Request &request)
 {
-    const std::string value = request.get_header_value("Authorization");
-    if (value.rfind("Bearer ", 0) != 0)
+    // The scheme name is case-insensitive ("bearer" is as good as "Bearer").
+    const QString value = QString::fromStdString(request.get_header_value("Authorization")).trimmed();
+    if (!value.startsWith(QLatin1String("bearer "), Qt::CaseInsensitive))
         return {};
-    return QString::fromStdString(value.substr(7));
+    return value.mid(7).trimmed();
 }
 
 } // namespace Reply

@@ -393,11 +393,12 @@ void tableRoute(Service &service, const httplib::Request &request, httplib::Resp
     }
     const HostedStore::Table &table = *parsed.table;
 
-    // The bearer: a user's access token, or the public key (the anonymous role).
+    // The bearer: a user's access token, or the public key (the anonymous role, also taken when no
+    // "Authorization" comes at all). Anything else is refused, never read as anonymous.
     std::optional<HostedStore::Caller> caller;
     const QString bearer = Reply::bearer(request);
-    if (!bearer.isEmpty() && bearer != service.state().setting("supabaseKey").toString()) {
-        caller = service.state().hosted().caller(bearer);
+    if (request.has_header("Authorization") && bearer != service.state().setting("supabaseKey").toString()) {
+        caller = bearer.isEmpty() ? std::nullopt : service.state().hosted().caller(bearer);
         if (!caller) {
             pgError(response, {401, "PGRST301", "JWT expired"});
             response.set_header("WWW-Authenticate", "Bearer error=\"invalid_token\", error_description=\"JWT expired\"");
