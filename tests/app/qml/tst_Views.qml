@@ -1,0 +1,101 @@
+import QtQuick
+import QtTest
+import Orbel
+
+Item {
+    id: root
+    width: 600
+    height: 400
+
+    Component { id: toasterComponent; Toaster {} }
+    Component { id: hostComponent; ToastHost { anchors.fill: parent } }
+    Component { id: logoComponent; AnimatedLogo { logoHeight: 30 } }
+    Component { id: shimmerComponent; ShimmerText { text: "Synchronisation…"; band: 40 } }
+    Component { id: welcomeComponent; WelcomeButtonStyle { text: "Continuer" } }
+
+    function findChild(item, name) {
+        if (item.objectName === name)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findChild(item.children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    TestCase {
+        name: "Views"
+        when: windowShown
+
+        function cleanup() {
+            UserDefaults.setValue("reduceMotion", undefined)
+        }
+
+        function test_undo_button_of_a_toast_card() {
+            const toaster = createTemporaryObject(toasterComponent, root)
+            const host = createTemporaryObject(hostComponent, root, { toaster: toaster })
+            verify(!host.enabled)   // no toast: clicks go to the page beneath
+            const log = []
+            const toast = toaster.make("Titre retiré", Toast.TrackRemoved)
+            toaster.setUndoFunction(toast.id, () => log.push("undo"))
+            toaster.setCommitFunction(toast.id, () => log.push("commit"))
+            toaster.push(toast)
+            verify(host.enabled)
+            let button = null
+            tryVerify(() => (button = findChild(host, "toastUndo")) !== null && button.width > 0)
+            wait(500)   // the card's entrance
+            mouseClick(button)
+            tryCompare(toaster, "count", 0)
+            compare(log, ["undo"])
+        }
+
+        function test_failure_toast_has_no_undo_button() {
+            const toaster = createTemporaryObject(toasterComponent, root)
+            const host = createTemporaryObject(hostComponent, root, { toaster: toaster })
+            toaster.push(toaster.make("La playlist n'a pas pu être renommée.", Toast.Failure))
+            wait(50)
+            const button = findChild(host, "toastUndo")
+            verify(button === null || !button.visible || !button.parent.visible)
+        }
+
+        function test_logo_wipes_in_unless_motion_is_reduced_data() {
+            return [ { tag: "motion", reduce: false }, { tag: "reduced", reduce: true } ]
+        }
+        function test_logo_wipes_in_unless_motion_is_reduced(data) {
+            UserDefaults.setValue("reduceMotion", data.reduce)
+            const logo = createTemporaryObject(logoComponent, root)
+            compare(Math.round(logo.width * 10) / 10, 64.3)
+            const mask = logo.children[0]
+            if (data.reduce) {
+                compare(mask.width, logo.width)
+            } else {
+                verify(mask.width < logo.width * 0.5)
+                tryCompare(mask, "width", logo.width, 3000)
+            }
+        }
+
+        function test_shimmer_is_still_with_reduced_motion() {
+            UserDefaults.setValue("reduceMotion", true)
+            const still = createTemporaryObject(shimmerComponent, root)
+            verify(!still.moving)
+            UserDefaults.setValue("reduceMotion", false)
+            verify(still.moving)
+            // Phase 0 puts the band just left of the text; it comes back every 1.7 s.
+            const t0 = (978307200 + 1.7 * 1000) * 1000
+            compare(still.phaseAt(t0), 0)
+            verify(Math.abs(still.phaseAt(t0 + 850) - 0.5) < 1e-6)
+        }
+
+        function test_welcome_button_disabled_look() {
+            const button = createTemporaryObject(welcomeComponent, root, { prominent: true, enabled: false })
+            compare(button.opacity, 0.5)
+            compare(button.height, 40)
+            compare(button.background.color, Theme.zinc900)
+            compare(button.background.border.width, 0)
+            const quiet = createTemporaryObject(welcomeComponent, root, { prominent: false })
+            compare(quiet.background.border.width, 1)
+            compare(quiet.background.border.color, Theme.zinc200)
+        }
+    }
+}
