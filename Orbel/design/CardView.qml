@@ -67,6 +67,7 @@ Item {
                 url: view.card && view.card.hasArtwork ? view.card.artworkUrl : ""
             }
             PlayButton {
+                objectName: "playButton"
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.margins: 8
