@@ -124,6 +124,22 @@ Item {
             compare(made.player.calls, ["tracks liked Song 10|Song 2|Alpha|Song 2|Zulu|Mid 2 false"])
         }
 
+        function test_right_click_opens_the_menu_at_the_point() {
+            const made = make({ editablePlaylistId: "p9" })
+            const requests = []
+            const record = (track, removableFrom, anchor, point) => requests.push([track.title, removableFrom, point.x, point.y])
+            TrackHooks.trackMenuRequested.connect(record)
+            const row = made.list.itemAtIndex(1)
+            mouseClick(row, 10, 5, Qt.RightButton)
+            mouseClick(row, 200, 5, Qt.RightButton)
+            TrackHooks.trackMenuRequested.disconnect(record)
+            compare(requests, [["Song 2", "p9", 10, 5], ["Song 2", "p9", 200, 5]])
+            // A right-click plays nothing; a left click still reaches the row.
+            compare(made.player.calls, [])
+            clickRow(made.list, 1)
+            compare(made.player.calls.length, 1)
+        }
+
         function test_hover_shows_the_play_symbol() {
             const made = make()
             const row = made.list.itemAtIndex(1)
