@@ -82,16 +82,19 @@ Rectangle {
         }
     }
 
-    SplashVideo {
-        id: splashVideo
+    // The splash leaves with a 0.2 s fade; once faded it is unloaded with its player.
+    Loader {
+        id: splashLoader
         anchors.fill: parent
-        visible: opacity > 0
-        ready: root.state !== "loading"
-        onDone: root.splash = false
+        property bool gone: false
+        active: !gone
         opacity: root.splash ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
-        // Gone once faded: its player is not needed any more.
-        onVisibleChanged: if (!visible) destroy()
+        onOpacityChanged: if (opacity === 0) gone = true
+        sourceComponent: SplashVideo {
+            ready: root.state !== "loading"
+            onDone: root.splash = false
+        }
     }
 
     // The top strip moves the window.
