@@ -203,6 +203,75 @@ private slots:
         QCOMPARE(mine.header("Content-Range"), QByteArray("0-0/1"));
     }
 
+    void hostedBearers_data()
+    {
+        QTest::addColumn<QByteArray>("authorization");   // "-": no header at all
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("no header is the anonymous role") << QByteArray("-") << 200 << QByteArray("[]");
+        QTest::newRow("public key is the anonymous role") << QByteArray("Bearer standin-public-key") << 200 << QByteArray("[]");
+        QTest::newRow("empty bearer") << QByteArray("Bearer ") << 401 << QByteArray();
+        QTest::newRow("unknown bearer") << QByteArray("Bearer abc") << 401 << QByteArray();
+        QTest::newRow("another scheme") << QByteArray("Basic abc") << 401 << QByteArray();
+        QTest::newRow("the user's token, any case") << QByteArray("bearer USER") << 200 << QByteArray(R"([{"display_name":"Léa"}])");
+    }
+
+    void hostedBearers()
+    {
+        QFETCH(QByteArray, authorization);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        const StandinUser user = m_standin.createUser({}, QStringLiteral("Léa"));
+        QList<QPair<QByteArray, QByteArray>> headers{{"apikey", Standin::publicKey().toUtf8()}};
+        if (authorization != "-")
+            headers.append({"Authorization", QByteArray(authorization).replace("USER", user.accessToken.toUtf8())});
+        QByteArray answer;
+        QCOMPARE(m_standin.call("hosted", "GET", "/rest/v1/profiles?select=display_name", {}, &answer, headers), status);
+        if (!body.isEmpty())
+            QCOMPARE(answer, body);
+    }
+
+    void linkCallbackThenSyncFillsTheTables()
+    {
+        m_standin.setSettings(QJsonObject{{"syncDurationMs", 300}});
+        const StandinUser user = m_standin.createUser();
+        const QList<QPair<QByteArray, QByteArray>> bearer{{"Authorization", "Bearer " + user.accessToken.toUtf8()}};
+        const Answer started = send(m_manager, "POST", at(m_standin, "backend", "/api/mobile/link"), R"({"provider":"spotify"})", bearer);
+        QCOMPARE(started.status, 200);
+        const QJsonObject link = QJsonDocument::fromJson(started.body).object();
+
+        // The authorisation page ends on the app's callback, with the nonce and a receipt.
+        QNetworkRequest request(QUrl(link.value("url").toString()));
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        const Answer page = finish(m_manager.get(request));
+        QCOMPARE(page.status, 302);
+        const QUrl callback(QString::fromUtf8(page.header("Location")));
+        QCOMPARE(callback.scheme(), QStringLiteral("pova"));
+        QCOMPARE(callback.host(), QStringLiteral("linked"));
+        const QUrlQuery query(callback);
+        QCOMPARE(query.queryItemValue("nonce"), link.value("nonce").toString());
+        QCOMPARE(query.queryItemValue("service"), QStringLiteral("spotify"));
+        QCOMPARE(query.queryItemValue("status"), QStringLiteral("confirm"));
+        QCOMPARE(finish(m_manager.get(request)).status, 400);   // the page is good once
+
+        const QByteArray receipt = "{\"receipt\":\"" + query.queryItemValue("receipt").toUtf8() + "\"}";
+        const QUrl complete = at(m_standin, "backend", "/api/mobile/link/complete");
+        QCOMPARE(QJsonDocument::fromJson(send(m_manager, "POST", complete, receipt, bearer).body).object().value("outcome").toString(),
+                 QStringLiteral("connected"));
+        QCOMPARE(QJsonDocument::fromJson(send(m_manager, "POST", complete, receipt, bearer).body).object().value("outcome").toString(),
+                 QStringLiteral("failed"));   // a receipt completes one link only
+
+        // The sync that follows fills the library, then marks the service synced.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_standin.rows("music_connections", user.id).first().toObject().value("last_synced_at").isNull(), 5000);
+        int saved = 0;
+        for (const QJsonValue &row : m_standin.rows("library_items", user.id))
+            saved += row.toObject().value("kind").toString() == QLatin1String("saved_track");
+        QVERIFY(saved > 0);
+        const Answer stats = send(m_manager, "GET", at(m_standin, "backend", "/api/mobile/stats?provider=spotify"), {}, bearer);
+        QCOMPARE(QJsonDocument::fromJson(stats.body).object().value("tracks").toInt(), saved);
+        m_standin.setSettings(QJsonObject{{"syncDurationMs", 3000}});
+    }
+
     void expiredAccessTokensAreRefused()
     {
         const StandinUser user = m_standin.createUser({}, {}, true, 1);
