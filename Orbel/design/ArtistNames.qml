@@ -2,7 +2,8 @@ import QtQuick
 import Orbel
 
 // An artist credit as a row of names, each a link to that artist's page, with an optional text
-// after the last name. One line high; a row too narrow for its names is cut at its end.
+// after the last name. One line high; in a row too narrow, the trailing text gives up its room
+// (elided) before the names are cut.
 Item {
     id: names
     property string artist
@@ -13,9 +14,9 @@ Item {
 
     readonly property var list: Format.artistNames(artist)
 
-    implicitWidth: row.implicitWidth
-    implicitHeight: row.implicitHeight
-    clip: row.implicitWidth > width
+    implicitWidth: namesRow.implicitWidth + (trailing.visible ? trailing.implicitWidth : 0)
+    implicitHeight: Math.max(namesRow.implicitHeight, trailing.implicitHeight)
+    clip: namesRow.implicitWidth > width
 
     function openArtist(name) {
         if (router)
@@ -24,27 +25,33 @@ Item {
 
     Row {
         id: row
-        Repeater {
-            model: names.list
-            Row {
-                required property int index
-                required property string modelData
-                Text {
-                    visible: index > 0
-                    text: ", "
-                    font: names.font
-                    color: names.color
-                }
-                ArtistLink {
-                    name: modelData
-                    nameFont: names.font
-                    color: names.color
-                    onOpen: names.openArtist(modelData)
+        Row {
+            id: namesRow
+            Repeater {
+                model: names.list
+                Row {
+                    required property int index
+                    required property string modelData
+                    Text {
+                        visible: index > 0
+                        text: ", "
+                        font: names.font
+                        color: names.color
+                    }
+                    ArtistLink {
+                        name: modelData
+                        nameFont: names.font
+                        color: names.color
+                        onOpen: names.openArtist(modelData)
+                    }
                 }
             }
         }
         Text {
+            id: trailing
             visible: names.then !== ""
+            width: Math.min(implicitWidth, Math.max(0, names.width - namesRow.implicitWidth))
+            elide: Text.ElideRight
             text: names.then
             textFormat: Text.PlainText
             maximumLineCount: 1

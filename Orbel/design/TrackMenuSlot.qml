@@ -28,7 +28,7 @@ Item {
         visible: !menu.active
         hoverEnabled: true
         ToolTip.visible: hovered && !!slot.track
-        ToolTip.text: slot.track ? Tr.t("Actions pour ") + slot.track.title : ""
+        ToolTip.text: slot.track ? Tr.t("Actions pour %@", [slot.track.title]) : ""
         ToolTip.delay: 600
         onClicked: TrackHooks.trackMenuRequested(slot.track, slot.removableFrom, slot, undefined)
         contentItem: Item {

@@ -52,6 +52,7 @@ Window {
         width: parent.width
         height: inner.implicitHeight + 56
         radius: 16
+        clip: true
         color: Theme.surface
         border.width: 1
         border.color: Theme.zinc200

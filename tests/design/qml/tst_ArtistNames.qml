@@ -24,7 +24,7 @@ Item {
         }
 
         function links(names) {
-            const row = names.children[0]
+            const row = names.children[0].children[0]
             const found = []
             for (const child of array(row.children))
                 if (child.children && child.children.length === 2 && child.children[1].name !== undefined)
