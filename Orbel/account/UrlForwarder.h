@@ -45,6 +45,7 @@ public:
     // The arguments of a command line that are callback URLs, in their order.
     static QList<QUrl> callbackUrls(const QStringList &arguments);
 
+public slots:
     // D-Bus method: a URL handed over by another launch of Orbel.
     Q_SCRIPTABLE void Open(const QString &url);
 

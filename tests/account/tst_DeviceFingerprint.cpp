@@ -56,7 +56,7 @@ void DeviceFingerprintTest::machineIdGivesKeyedUuid()
         QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$"));
     QVERIFY2(uuid.match(*fingerprint).hasMatch(), qPrintable(*fingerprint));
     // The raw id never shows through.
-    QVERIFY(!fingerprint->remove(QLatin1Char('-')).contains(QStringLiteral("4F3C2A1B"), Qt::CaseInsensitive));
+    QVERIFY(!QString(*fingerprint).remove(QLatin1Char('-')).contains(QStringLiteral("4F3C2A1B"), Qt::CaseInsensitive));
     // Stable for the same machine, different for another one.
     QCOMPARE(DeviceFingerprint::machineFingerprint(writeFile(content)), fingerprint);
     QVERIFY(DeviceFingerprint::machineFingerprint(writeFile("5f3c2a1b9e8d7c6b5a4f3e2d1c0b9a88\n")) != fingerprint);
