@@ -12,15 +12,16 @@
 class QJSEngine;
 class QSvgRenderer;
 
-// The generated avatar of a name. The pictures come from the script "wispling-motion.js": one
-// script engine for the whole process evaluates it once, and each picture is the SVG text its
-// `wisplingFrame(name, ms, value)` returns, drawn with Qt SVG. The avatar moves at up to 30
+// The generated avatar of a name; QML uses it as Wispling (Wispling.qml adds the accessible
+// label). The pictures come from the script "wispling-motion.js": one script engine for the whole
+// process evaluates it once, and each picture is the SVG text its `wisplingFrame(name, ms,
+// value)` returns, drawn with Qt SVG. The avatar moves at up to 30
 // frames a second, or stands still when `animate` is off or either reduce-motion setting is on.
 // Every failure draws a zinc 200 disc instead.
 class Wispling : public QQuickPaintedItem
 {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(WisplingPicture)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(qreal size READ size WRITE setSize NOTIFY sizeChanged)
     Q_PROPERTY(bool animate READ animate WRITE setAnimate NOTIFY animateChanged)
