@@ -1,6 +1,7 @@
 #include "account/Session.h"
 
 #include "account/AppleMusicAccess.h"
+#include "account/MusicKitAccess.h"
 #include "core/API.h"
 #include "core/ApiEndpoints.h"
 #include "core/Defaults.h"
@@ -421,7 +422,8 @@ QCoro::Task<> Session::handleLinkCallback(QUrl url)
 QCoro::Task<> Session::linkAppleMusic()
 {
     QPointer<Session> self(this);
-    const std::shared_ptr<AppleMusicAccess> access = m_appleMusic;
+    // The application's catalogue layer unless a test handed its own.
+    const std::shared_ptr<AppleMusicAccess> access = m_appleMusic ? m_appleMusic : MusicKitAccess::shared();
     setLinkOutcome(std::nullopt);
     auto status = AppleMusicAccess::Authorization::notDetermined;
     if (access) {

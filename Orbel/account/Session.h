@@ -144,7 +144,8 @@ public:
     Q_INVOKABLE QCoro::QmlTask togglePinned(const QString &source);
     Q_INVOKABLE bool isPinned(const QString &source) const { return m_pinned.contains(source); }
 
-    // Collaborators
+    // Collaborators. Without an Apple Music access of its own, linking goes through the
+    // application's music catalogue layer.
     void setAppleMusicAccess(std::shared_ptr<AppleMusicAccess> access);
     // The present time (tests move it).
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
