@@ -12,7 +12,10 @@
 #include "playback/SpotifyEngine.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QJsonArray>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -154,6 +157,9 @@ private slots:
     void pickDevice();
     void deviceListDecoding_data();
     void deviceListDecoding();
+    void execLine_data();
+    void execLine();
+    void launcherStartsTheDesktopEntry();
 };
 
 void SpotifyEngineTest::initTestCase()
@@ -446,6 +452,49 @@ void SpotifyEngineTest::deviceListDecoding()
     } catch (const std::exception &) {
         QCOMPARE(count, -1);
     }
+}
+
+void SpotifyEngineTest::execLine_data()
+{
+    QTest::addColumn<QString>("exec");
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("field code dropped") << "spotify %U" << QStringList{"spotify"};
+    QTest::newRow("quoted path and arguments") << R"("/opt/spotify app/spotify" --no-zygote %u)"
+                                               << QStringList{"/opt/spotify app/spotify", "--no-zygote"};
+    QTest::newRow("flatpak") << "/usr/bin/flatpak run --branch=stable com.spotify.Client @@u %U @@"
+                             << QStringList{"/usr/bin/flatpak", "run", "--branch=stable", "com.spotify.Client", "@@u", "@@"};
+}
+
+void SpotifyEngineTest::execLine()
+{
+    QFETCH(QString, exec);
+    QFETCH(QStringList, command);
+    QCOMPARE(DesktopSpotifyLauncher::execCommand(exec), command);
+}
+
+void SpotifyEngineTest::launcherStartsTheDesktopEntry()
+{
+    // The tests run with a throwaway data folder: the entry written there is
+    // the only Spotify the desktop knows.
+    const QString applications =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
+    QVERIFY(QDir().mkpath(applications));
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("started"));
+    QFile entry(applications + QStringLiteral("/spotify.desktop"));
+    if (entry.exists() || !DesktopSpotifyLauncher::desktopEntry().isEmpty())
+        QSKIP("Spotify is installed here: its entry is left alone");
+    QVERIFY(entry.open(QIODevice::WriteOnly | QIODevice::Text));
+    entry.write("[Desktop Entry]\nType=Application\nName=Spotify\nExec=touch " + marker.toUtf8()
+                + " %U\n[Desktop Action Other]\nExec=false\n");
+    entry.close();
+
+    DesktopSpotifyLauncher launcher;
+    QVERIFY(launcher.isInstalled());
+    QCoro::waitFor(launcher.open());
+    QTRY_VERIFY(QFile::exists(marker));
+    QFile::remove(entry.fileName());
+    QVERIFY(!launcher.isInstalled());
 }
 
 QTEST_MAIN(SpotifyEngineTest)
