@@ -13,16 +13,17 @@ const QString UrlForwarder::objectPath = QStringLiteral("/com/drumvex/ganto/Orbe
 const QString UrlForwarder::interfaceName = QStringLiteral("com.drumvex.ganto.Orbel");
 const QString UrlForwarder::callbackScheme = QStringLiteral("pova");
 
-UrlForwarder::UrlForwarder(const QDBusConnection &bus, QObject *parent)
+UrlForwarder::UrlForwarder(const QDBusConnection &bus, const QString &service, QObject *parent)
     : QObject(parent)
     , m_bus(bus)
+    , m_service(service)
 {
 }
 
 UrlForwarder::~UrlForwarder()
 {
     if (m_claimed) {
-        m_bus.unregisterService(serviceName);
+        m_bus.unregisterService(m_service);
         m_bus.unregisterObject(objectPath);
     }
 }
@@ -36,7 +37,7 @@ bool UrlForwarder::claim()
     if (!m_bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots))
         return false;
     // Without queueing or replacement: the name belongs to whichever process took it first.
-    if (!m_bus.registerService(serviceName)) {
+    if (!m_bus.registerService(m_service)) {
         m_bus.unregisterObject(objectPath);
         return false;
     }
@@ -48,7 +49,7 @@ bool UrlForwarder::forward(const QUrl &url, int timeoutMs) const
 {
     if (!m_bus.isConnected() || !url.isValid())
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName,
+    QDBusMessage call = QDBusMessage::createMethodCall(m_service, objectPath, interfaceName,
                                                        QStringLiteral("Open"));
     call << url.toString(QUrl::FullyEncoded);
     // Asynchronous with a local loop: a blocking call would never be answered when the receiving

@@ -29,8 +29,10 @@ public:
     static const QString interfaceName;
     static const QString callbackScheme;
 
+    // `service` is the bus name of the running instance; tests that run beside a real Orbel
+    // give their own.
     explicit UrlForwarder(const QDBusConnection &bus = QDBusConnection::sessionBus(),
-                          QObject *parent = nullptr);
+                          const QString &service = serviceName, QObject *parent = nullptr);
     ~UrlForwarder() override;
 
     // True when this process now holds the instance name and receives forwarded URLs; false when
@@ -56,5 +58,6 @@ private:
     bool senderIsSameUser() const;
 
     QDBusConnection m_bus;
+    QString m_service;
     bool m_claimed = false;
 };

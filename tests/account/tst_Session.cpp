@@ -521,7 +521,8 @@ void SessionTest::forwardedCallbackReachesSession()
 {
     const StandinUser user = m_world->standin.createUser();
     signInUser(user);
-    UrlForwarder first;
+    const QString name = UrlForwarder::serviceName + QStringLiteral(".test%1").arg(QCoreApplication::applicationPid());
+    UrlForwarder first(QDBusConnection::sessionBus(), name);
     QVERIFY(first.claim());
     connect(&first, &UrlForwarder::urlReceived, m_session.get(), &Session::handle);
 
@@ -531,7 +532,7 @@ void SessionTest::forwardedCallbackReachesSession()
     QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second-launch"));
     auto authenticate = [&](QUrl) -> QCoro::Task<QUrl> {
         const QString nonce = m_session->pendingLinkNonce().value_or(QString());
-        UrlForwarder second(other);
+        UrlForwarder second(other, name);
         // A stale callback first: ignored, the link keeps waiting.
         second.forward(linked(QStringLiteral("nonce=stale&status=connected")));
         second.forward(linked(QStringLiteral("nonce=%1&service=spotify&status=connected").arg(nonce)));

@@ -8,6 +8,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+// The bus name these tests use, so that they never meet an Orbel running beside them.
+static QString testName(qint64 pid = QCoreApplication::applicationPid())
+{
+    return UrlForwarder::serviceName + QStringLiteral(".test%1").arg(pid);
+}
+
 // One running Orbel receives the callback URLs of every later launch over the session bus.
 class UrlForwarderTest : public QObject
 {
@@ -48,11 +54,11 @@ void UrlForwarderTest::callbackUrls()
 
 void UrlForwarderTest::secondInstanceCannotClaim()
 {
-    UrlForwarder first;
+    UrlForwarder first(QDBusConnection::sessionBus(), testName());
     QVERIFY(first.claim());
     QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second-claim"));
     {
-        UrlForwarder second(other);
+        UrlForwarder second(other, testName());
         QVERIFY(!second.claim());
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("second-claim"));
@@ -60,12 +66,12 @@ void UrlForwarderTest::secondInstanceCannotClaim()
 
 void UrlForwarderTest::forwardsBetweenConnections()
 {
-    UrlForwarder first;
+    UrlForwarder first(QDBusConnection::sessionBus(), testName());
     QVERIFY(first.claim());
     QSignalSpy received(&first, &UrlForwarder::urlReceived);
     QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second-forward"));
     {
-        UrlForwarder second(other);
+        UrlForwarder second(other, testName());
         QVERIFY(!second.claim());
         QVERIFY(second.forward(QUrl(QStringLiteral("pova://linked?nonce=n%20a&status=connected"))));
     }
@@ -78,12 +84,12 @@ void UrlForwarderTest::forwardsBetweenConnections()
 
 void UrlForwarderTest::forwardsFromAnotherProcess()
 {
-    UrlForwarder first;
+    UrlForwarder first(QDBusConnection::sessionBus(), testName());
     QVERIFY(first.claim());
     QSignalSpy received(&first, &UrlForwarder::urlReceived);
     QProcess second;
     second.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--second-launch"), QStringLiteral("pova://linked?nonce=abc&status=connected")});
+                 {QStringLiteral("--second-launch"), testName(), QStringLiteral("pova://linked?nonce=abc&status=connected")});
     // The second launch only returns once this process has taken the URL, so the event loop has
     // to run while it waits.
     QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 15000);
@@ -94,11 +100,11 @@ void UrlForwarderTest::forwardsFromAnotherProcess()
 
 void UrlForwarderTest::dropsOtherSchemes()
 {
-    UrlForwarder first;
+    UrlForwarder first(QDBusConnection::sessionBus(), testName());
     QVERIFY(first.claim());
     QSignalSpy received(&first, &UrlForwarder::urlReceived);
     QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second-scheme"));
-    QDBusMessage call = QDBusMessage::createMethodCall(UrlForwarder::serviceName, UrlForwarder::objectPath,
+    QDBusMessage call = QDBusMessage::createMethodCall(testName(), UrlForwarder::objectPath,
                                                        UrlForwarder::interfaceName, QStringLiteral("Open"));
     call << QStringLiteral("file:///etc/passwd");
     QDBusPendingCall pending = other.asyncCall(call);
@@ -109,7 +115,7 @@ void UrlForwarderTest::dropsOtherSchemes()
 
 void UrlForwarderTest::forwardWithoutInstanceFails()
 {
-    UrlForwarder lone;
+    UrlForwarder lone(QDBusConnection::sessionBus(), testName());
     QVERIFY(!lone.forward(QUrl(QStringLiteral("pova://linked")), 2000));
 }
 
@@ -117,7 +123,8 @@ void UrlForwarderTest::forwardWithoutInstanceFails()
 static int secondLaunch(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    UrlForwarder forwarder;
+    // argv: program, "--second-launch", the bus name, the URL
+    UrlForwarder forwarder(QDBusConnection::sessionBus(), app.arguments().value(2));
     if (forwarder.claim())
         return 2; // nobody was running
     const QList<QUrl> urls = UrlForwarder::callbackUrls(app.arguments());
