@@ -79,7 +79,7 @@ void BM_OpenTrackList(benchmark::State &state)
     }
     state.counters["rows built"] = rows;
 }
-BENCHMARK(BM_OpenTrackList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTrackList)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_SortByTitle(benchmark::State &state)
 {

@@ -23,7 +23,8 @@ Item {
         Item {
             id: content
             anchors.fill: parent
-            layer.enabled: true
+            // Only a loaded image needs the rounded mask; the placeholder rounds itself.
+            layer.enabled: image.status === Image.Ready
             layer.effect: OpacityMask {
                 maskSource: Rectangle {
                     width: content.width
@@ -34,6 +35,7 @@ Item {
 
             Rectangle {
                 anchors.fill: parent
+                radius: artwork.radius
                 color: Theme.zinc[100]
                 visible: image.status !== Image.Ready || image.opacity < 1
                 SymbolIcon {
