@@ -84,6 +84,20 @@ Item {
             compare(menu.order, Format.Artist)
         }
 
+        function test_sort_menu_label_follows_order_and_language() {
+            const before = UserDefaults.value("language")
+            UserDefaults.setValue("language", "fr")
+            const made = make()
+            const menu = findChild(made.list.headerItem, "sortMenu")
+            const label = menu.contentItem.children[1]
+            compare(label.text, "Trier par : Date d'ajout")
+            made.list.order = Format.Title
+            compare(label.text, "Trier par : Titre")
+            UserDefaults.setValue("language", "en")
+            compare(label.text, "Sort by : Title")
+            UserDefaults.setValue("language", before === undefined ? null : before)
+        }
+
         function test_click_plays_the_shown_list_from_the_row() {
             const made = make()
             made.list.order = Format.Artist
