@@ -46,7 +46,10 @@ HostedQuery &HostedQuery::select(const QString &columns, Count count, bool head)
 {
     if (m_method == "GET" || m_method == "HEAD")
         m_method = head ? "HEAD" : "GET";
-    m_query.append({QStringLiteral("select"), encodeValue(compactColumns(columns))});
+    // The list's own syntax (commas, renames, embedded selects, casts) stays readable; anything
+    // else is encoded.
+    const QString list = QString::fromLatin1(compactColumns(columns).toUtf8().toPercentEncoding(",*():!."));
+    m_query.append({QStringLiteral("select"), list});
     if (count == Count::exact)
         m_prefer.append("count=exact");
     return *this;

@@ -86,9 +86,10 @@ QCoro::Task<Reply> send(QNetworkRequest request, QByteArray verb, QByteArray bod
         reply = nam.head(request);
     else if (body.isEmpty() && verb == "GET")
         reply = nam.get(request);
-    else if (body.isEmpty())
+    else if (body.isEmpty() && verb != "POST" && verb != "PUT" && verb != "PATCH")
         reply = nam.sendCustomRequest(request, verb);
     else
+        // Even an empty body: without one Qt sends no Content-Length, and servers refuse the POST.
         reply = nam.sendCustomRequest(request, verb, body);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
         reply, [](QNetworkReply *r) { r->deleteLater(); });
