@@ -8,6 +8,8 @@
 #include "core/Defaults.h"
 #include "core/HostedClient.h"
 #include "core/Keychain.h"
+#include "playback/AppleMusicEngine.h"
+#include "playback/MediaControls.h"
 #include "playback/Player.h"
 
 #include <QDeadlineTimer>
@@ -71,13 +73,15 @@ void OrbelApp::createSharedObjects()
 {
     if (m_session)
         return;
+    m_deviceSignIn = new DeviceSignIn(this);
     m_updater = new Updater(this);
     m_session = new Session(this);
-    m_player = new Player({}, this);
+    m_session->setAppleMusicAccess(musicKitAccess());
+    m_player = new Player(desktopPlayerServices(), this);
+    MediaControls::install(m_player);
     m_router = new Router(this);
     // The playlist store joins here, between the router and the toaster, once it exists.
     m_toaster = new Toaster(this);
-    m_deviceSignIn = new DeviceSignIn(this);
     connect(m_session, &Session::stateChanged, this, &OrbelApp::sessionStateChanged);
     emit sharedObjectsChanged();
     emit sessionStateChanged();

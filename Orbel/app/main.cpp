@@ -4,10 +4,12 @@
 #include "app/OrbelApp.h"
 #include "core/Network.h"
 #include "design/Theme.h"
+#include "webauth/WebAuthSession.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QtWebEngineQuick/QtWebEngineQuick>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <qcoro/qcorotask.h>
@@ -48,6 +50,11 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("ORBEL_DEBUG"))
         qInstallMessageHandler(quietMessages);
+
+    // The link sign-in's web view must know the callback scheme, and WebEngine must share the GL
+    // context, before the application object exists.
+    WebAuthSession::registerScheme("pova");
+    QtWebEngineQuick::initialize();
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Orbel"));

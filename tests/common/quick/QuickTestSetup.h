@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QQmlEngine>
 
+#include <qcoro/qcoroqml.h>
+
 // Gives each Qt Quick Test engine what the application gives its own engine.
 class QuickTestSetup : public QObject
 {
@@ -10,6 +12,7 @@ class QuickTestSetup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        QCoro::Qml::registerTypes();
         engine->addImportPath(QStringLiteral("qrc:/"));
     }
 };
