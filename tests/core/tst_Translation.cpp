@@ -134,7 +134,8 @@ void TranslationTest::tableEntriesKeepTheirPlaces()
 {
     // Every entry must place as many values as its French key has places, or a value would be
     // lost or shown twice in English.
-    QCOMPARE(translationTable().size(), 351);
+    // The app's texts plus the quit command that the desktop's own menus would have supplied.
+    QCOMPARE(translationTable().size(), 352);
     Defaults::standard().setValue("language", "en");
     static const QRegularExpression place(QStringLiteral("%(\\d+\\$)?@"));
     const QStringList samples{"\u2460", "\u2461", "\u2462", "\u2463"};
