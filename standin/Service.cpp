@@ -207,7 +207,10 @@ void Service::dispatch(const httplib::Request &request, httplib::Response &respo
             response.status = fault->status;
             for (const auto &[name, value] : fault->headers)
                 response.set_header(name.toStdString(), value.toStdString());
-            if (!fault->body.isEmpty() || fault->status != 204)
+            // 1xx, 204 and 304 answers never carry a body: bytes after them would be read as the
+            // start of the next answer on the same connection.
+            const bool bodiless = fault->status < 200 || fault->status == 204 || fault->status == 304;
+            if (!bodiless)
                 response.set_content(fault->body.toStdString(), fault->contentType.toStdString());
             return;
         }
