@@ -189,17 +189,23 @@ void HostedStore::deleteUser(const QString &userId)
     }
 }
 
+namespace {
+
+// Devices are known by their fingerprint and secret together, kept as a digest.
+QString deviceKey(const QString &fingerprint, const QString &secret)
+{
+    return QString::fromLatin1(QCryptographicHash::hash((fingerprint + QLatin1Char('\n') + secret).toUtf8(),
+                                                        QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
 HostedStore::DeviceCheck HostedStore::checkDevice(const QString &fingerprint, const QString &secret, QString *userId) const
 {
     std::lock_guard lock(m_mutex);
-    const auto it = m_devices.find(fingerprint);
+    const auto it = m_devices.find(deviceKey(fingerprint, secret));
     if (it == m_devices.end() || !m_users.contains(it->userId))
         return DeviceCheck::New;
-    // Compare digests so the time taken says nothing about the stored secret.
-    const QByteArray given = QCryptographicHash::hash(secret.toUtf8(), QCryptographicHash::Sha256);
-    const QByteArray stored = QCryptographicHash::hash(it->secret.toUtf8(), QCryptographicHash::Sha256);
-    if (given != stored)
-        return DeviceCheck::WrongSecret;
     if (userId)
         *userId = it->userId;
     return DeviceCheck::Known;
@@ -208,7 +214,7 @@ HostedStore::DeviceCheck HostedStore::checkDevice(const QString &fingerprint, co
 void HostedStore::addDevice(const QString &fingerprint, const QString &secret, const QString &userId)
 {
     std::lock_guard lock(m_mutex);
-    m_devices.insert(fingerprint, {secret, userId});
+    m_devices.insert(deviceKey(fingerprint, secret), {userId});
 }
 
 void HostedStore::forgetDevices(const QString &userId)

@@ -54,8 +54,10 @@ public:
     void endUserSessions(const QString &userId, const QString &keep = {});
     void deleteUser(const QString &userId);
 
-    // Devices that signed in with a fingerprint and secret.
-    enum class DeviceCheck { New, Known, WrongSecret };
+    // Devices that signed in, known by fingerprint and secret together: a computer whose secret
+    // was lost signs in as a new device (a new account), and nobody who only knows a fingerprint
+    // can take over or block the account of the computer that holds the secret.
+    enum class DeviceCheck { New, Known };
     DeviceCheck checkDevice(const QString &fingerprint, const QString &secret, QString *userId) const;
     void addDevice(const QString &fingerprint, const QString &secret, const QString &userId);
     void forgetDevices(const QString &userId);
@@ -80,7 +82,7 @@ private:
     struct RefreshToken { QString userId; QString sessionId; };
     QHash<QString, RefreshToken> m_refresh;
     QHash<QString, QString> m_revokedSessions;
-    struct Device { QString secret; QString userId; };
+    struct Device { QString userId; };
     QHash<QString, Device> m_devices;
     QHash<QString, Rows> m_rows;
     qint64 m_rowId = 0;

@@ -187,9 +187,6 @@ void backendAccount(Service &service)
         HostedStore &hosted = state.hosted();
         QString userId;
         switch (hosted.checkDevice(fingerprint, secret, &userId)) {
-        case HostedStore::DeviceCheck::WrongSecret:
-            Reply::error(response, 401, QStringLiteral("this device is registered with another secret"));
-            return;
         case HostedStore::DeviceCheck::New:
             userId = hosted.createUser();
             hosted.addDevice(fingerprint, secret, userId);
