@@ -18,62 +18,10 @@
 #include "core/HostedClient.h"
 #include "core/Translation.h"
 #include "core/TransportError.h"
+#include "common/MemoryStorage.h"
+#include "TaskOutcome.h"
 
 namespace {
-
-// What a task ended with; QCoro::waitFor must never see an exception.
-template<class T>
-struct Outcome
-{
-    std::optional<T> value;
-    std::exception_ptr error;
-
-    template<class E>
-    std::optional<E> errorAs() const
-    {
-        if (!error)
-            return std::nullopt;
-        try {
-            std::rethrow_exception(error);
-        } catch (const E &e) {
-            return e;
-        } catch (...) {
-        }
-        return std::nullopt;
-    }
-};
-
-template<class T>
-QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
-{
-    Outcome<T> outcome;
-    try {
-        outcome.value = co_await std::move(task);
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
-}
-
-template<class T>
-Outcome<T> run(QCoro::Task<T> task)
-{
-    return QCoro::waitFor(capture(std::move(task)));
-}
-
-class MemoryStorage : public HostedSessionStorage
-{
-public:
-    QCoro::Task<> store(QString key, QByteArray value) override { items.insert(key, value); co_return; }
-    QCoro::Task<std::optional<QByteArray>> retrieve(QString key) override
-    {
-        if (!items.contains(key))
-            co_return std::nullopt;
-        co_return items.value(key);
-    }
-    QCoro::Task<> remove(QString key) override { items.remove(key); co_return; }
-    QHash<QString, QByteArray> items;
-};
 
 const char *trackJson = R"({"id":"spotify:t1","title":"Un","artist":"A","album":"B","albumId":"spotify:a1",)"
                         R"("format":"","duration":180,"label":""})";

@@ -18,64 +18,9 @@
 #include "core/KeychainMemory.h"
 #include "core/KeychainStorage.h"
 #include "core/TransportError.h"
+#include "TaskOutcome.h"
 
 namespace {
-
-template<class T>
-struct Outcome
-{
-    std::optional<T> value;
-    std::exception_ptr error;
-
-    template<class E>
-    std::optional<E> errorAs() const
-    {
-        if (!error)
-            return std::nullopt;
-        try {
-            std::rethrow_exception(error);
-        } catch (const E &e) {
-            return e;
-        } catch (...) {
-        }
-        return std::nullopt;
-    }
-};
-
-template<class T>
-QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
-{
-    Outcome<T> outcome;
-    try {
-        outcome.value = co_await std::move(task);
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
-}
-
-QCoro::Task<Outcome<bool>> captureVoid(QCoro::Task<> task)
-{
-    Outcome<bool> outcome;
-    try {
-        co_await std::move(task);
-        outcome.value = true;
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
-}
-
-template<class T>
-Outcome<T> run(QCoro::Task<T> task)
-{
-    return QCoro::waitFor(capture(std::move(task)));
-}
-
-Outcome<bool> run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(captureVoid(std::move(task)));
-}
 
 // The keychain storage over an in-memory keychain, with a look at every write as it happens.
 class WatchedStorage : public KeychainStorage

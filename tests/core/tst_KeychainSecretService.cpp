@@ -13,50 +13,9 @@
 #include "core/Keychain.h"
 #include "core/KeychainSecretService.h"
 #include "core/KeychainStorage.h"
+#include "TaskOutcome.h"
 
 namespace {
-
-template<class T>
-struct Outcome
-{
-    std::optional<T> value;
-    std::optional<qint32> status;
-};
-
-template<class T>
-QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
-{
-    Outcome<T> outcome;
-    try {
-        outcome.value = co_await std::move(task);
-    } catch (const KeychainError &error) {
-        outcome.status = error.status;
-    }
-    co_return outcome;
-}
-
-QCoro::Task<Outcome<bool>> captureVoid(QCoro::Task<> task)
-{
-    Outcome<bool> outcome;
-    try {
-        co_await std::move(task);
-        outcome.value = true;
-    } catch (const KeychainError &error) {
-        outcome.status = error.status;
-    }
-    co_return outcome;
-}
-
-template<class T>
-Outcome<T> run(QCoro::Task<T> task)
-{
-    return QCoro::waitFor(capture(std::move(task)));
-}
-
-Outcome<bool> run(QCoro::Task<> task)
-{
-    return QCoro::waitFor(captureVoid(std::move(task)));
-}
 
 // Whether any file under `root` holds `needle` in the clear.
 bool foundInFiles(const QString &root, const QByteArray &needle)

@@ -1,3 +1,4 @@
+#include "common/MemoryStorage.h"
 #include "common/Standin.h"
 #include "core/Config.h"
 #include "core/HostedClient.h"
@@ -13,28 +14,6 @@
 #include <memory>
 
 namespace {
-
-class MemoryStorage : public HostedSessionStorage
-{
-public:
-    QCoro::Task<> store(QString key, QByteArray value) override
-    {
-        items.insert(key, value);
-        co_return;
-    }
-    QCoro::Task<std::optional<QByteArray>> retrieve(QString key) override
-    {
-        if (!items.contains(key))
-            co_return std::nullopt;
-        co_return items.value(key);
-    }
-    QCoro::Task<> remove(QString key) override
-    {
-        items.remove(key);
-        co_return;
-    }
-    QHash<QString, QByteArray> items;
-};
 
 QCoro::Task<bool> signIn(HostedClient &client, StandinUser user)
 {
