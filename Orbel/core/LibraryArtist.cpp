@@ -1,5 +1,6 @@
 #include "core/LibraryArtist.h"
 
+#include "core/Blanks.h"
 #include "core/ValueHash.h"
 
 namespace {
@@ -8,13 +9,6 @@ namespace {
 bool isSeparatorSpace(QChar c)
 {
     return c.isSpace();
-}
-
-// Trimmed at both ends: tabs and the Unicode space separators (no-break space included), but
-// not line breaks.
-bool isTrimmed(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
 
 bool isFeat(const QString &text, qsizetype at)
@@ -65,15 +59,10 @@ qsizetype firstSeparator(const QString &credit)
 std::optional<QString> firstCreditedArtist(const QString &credit)
 {
     const qsizetype end = firstSeparator(credit);
-    qsizetype last = end < 0 ? credit.size() : end;
-    qsizetype first = 0;
-    while (first < last && isTrimmed(credit.at(first)))
-        ++first;
-    while (last > first && isTrimmed(credit.at(last - 1)))
-        --last;
-    if (first == last)
+    const QStringView name = trimBlanks(QStringView(credit).first(end < 0 ? credit.size() : end));
+    if (name.isEmpty())
         return std::nullopt;
-    return credit.mid(first, last - first);
+    return name.toString();
 }
 
 size_t qHash(const LibraryArtist &artist, size_t seed) noexcept

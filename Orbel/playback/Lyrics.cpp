@@ -1,5 +1,6 @@
 #include "playback/Lyrics.h"
 
+#include "core/Blanks.h"
 #include "core/Config.h"
 #include "core/Network.h"
 #include "core/Translation.h"
@@ -81,22 +82,6 @@ QCoro::Task<> pause(std::chrono::milliseconds duration)
         co_await wait(duration);
     else
         co_await QCoro::sleepFor(duration);
-}
-
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && isBlank(text[from]))
-        ++from;
-    while (to > from && isBlank(text[to - 1]))
-        --to;
-    return text.sliced(from, to - from);
 }
 
 bool holdsJsonContainer(const QByteArray &body)
@@ -289,21 +274,12 @@ QString cleanTitle(const QString &title)
     QString text = title;
     text.remove(brackets);
     text.remove(dashTail);
-    return trimBlanks(text);
+    return trimBlanks(text).toString();
 }
 
 QString cleanArtist(const QString &artist)
 {
-    static const QStringList separators{QStringLiteral(", "),      QStringLiteral(" & "),
-                                        QStringLiteral(" feat. "), QStringLiteral(" ft. "),
-                                        QStringLiteral(" x "),     QStringLiteral(" et ")};
-    QString text = artist;
-    for (const QString &separator : separators) {
-        const qsizetype at = text.indexOf(separator, 0, Qt::CaseInsensitive);
-        if (at >= 0)
-            text.truncate(at);
-    }
-    return trimBlanks(text);
+    return leadArtist(artist);
 }
 
 void setWaitForTesting(Wait wait)

@@ -1,6 +1,7 @@
 #include "playback/Similar.h"
 
 #include "core/API.h"
+#include "core/Blanks.h"
 #include "core/Catalog.h"
 #include "core/Config.h"
 #include "core/Json.h"
@@ -88,31 +89,11 @@ QCoro::Task<std::optional<Track>> candidate(QString name, MusicProvider provider
     co_return std::nullopt;
 }
 
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
 } // namespace
 
 QString normalizedArtist(const QString &artist)
 {
-    static const QStringList separators{QStringLiteral(", "),      QStringLiteral(" & "),
-                                        QStringLiteral(" feat. "), QStringLiteral(" ft. "),
-                                        QStringLiteral(" x "),     QStringLiteral(" et ")};
-    QString text = artist;
-    for (const QString &separator : separators) {
-        const qsizetype at = text.indexOf(separator, 0, Qt::CaseInsensitive);
-        if (at >= 0)
-            text.truncate(at);
-    }
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && isBlank(text[from]))
-        ++from;
-    while (to > from && isBlank(text[to - 1]))
-        --to;
-    return text.sliced(from, to - from);
+    return leadArtist(artist);
 }
 
 QString matchKey(const QString &text)

@@ -1,5 +1,7 @@
 #include "playback/SongLyrics.h"
 
+#include "core/Blanks.h"
+
 #include <QHashFunctions>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -19,12 +21,6 @@ bool isLineBreak(QChar c)
     return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
-// White space within a line: tab and the space separators.
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
 template<typename Pred>
 QStringView trimmedBy(QStringView text, Pred drop)
 {
@@ -35,11 +31,6 @@ QStringView trimmedBy(QStringView text, Pred drop)
     while (to > from && drop(text[to - 1]))
         --to;
     return text.sliced(from, to - from);
-}
-
-QStringView trimBlanks(QStringView text)
-{
-    return trimmedBy(text, isBlank);
 }
 
 QStringView trimBlanksAndBreaks(QStringView text)
