@@ -4,6 +4,16 @@
 
 #include <stdexcept>
 
+MusicKitAccess::MusicKitAccess()
+    : MusicKitAccess(&MusicKit::shared)
+{
+}
+
+MusicKitAccess::MusicKitAccess(KitSource kit)
+    : m_kit(std::move(kit))
+{
+}
+
 std::shared_ptr<AppleMusicAccess> MusicKitAccess::shared()
 {
     if (!MusicKit::shared())
@@ -13,7 +23,7 @@ std::shared_ptr<AppleMusicAccess> MusicKitAccess::shared()
 
 QCoro::Task<AppleMusicAccess::Authorization> MusicKitAccess::requestAuthorization()
 {
-    MusicKit *kit = MusicKit::shared();
+    MusicKit *kit = m_kit();
     if (!kit)
         co_return Authorization::notDetermined;
     switch (co_await kit->requestAuthorization()) {
@@ -31,7 +41,7 @@ QCoro::Task<AppleMusicAccess::Authorization> MusicKitAccess::requestAuthorizatio
 
 QCoro::Task<QString> MusicKitAccess::userToken(QString developerToken)
 {
-    MusicKit *kit = MusicKit::shared();
+    MusicKit *kit = m_kit();
     if (!kit)
         throw std::runtime_error("no music catalogue layer");
     co_return co_await kit->userToken(developerToken);

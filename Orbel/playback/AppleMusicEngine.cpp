@@ -1,6 +1,6 @@
 #include "playback/AppleMusicEngine.h"
 
-#include "account/AppleMusicAccess.h"
+#include "account/MusicKitAccess.h"
 #include "audio/SystemVolume.h"
 #include "core/Config.h"
 #include "core/Network.h"
@@ -34,36 +34,10 @@ MusicKit &sharedMusicKit()
     return *kit;
 }
 
-namespace {
-class MusicKitAccess : public AppleMusicAccess
-{
-public:
-    QCoro::Task<Authorization> requestAuthorization() override
-    {
-        const MusicAuthorizationStatus status = co_await sharedMusicKit().requestAuthorization();
-        switch (status) {
-        case MusicAuthorizationStatus::authorized:
-            co_return Authorization::authorized;
-        case MusicAuthorizationStatus::denied:
-            co_return Authorization::denied;
-        case MusicAuthorizationStatus::restricted:
-            co_return Authorization::restricted;
-        case MusicAuthorizationStatus::notDetermined:
-            break;
-        }
-        co_return Authorization::notDetermined;
-    }
-    QCoro::Task<QString> userToken(QString developerToken) override
-    {
-        const QString token = co_await sharedMusicKit().userToken(developerToken);
-        co_return token;
-    }
-};
-} // namespace
-
 std::shared_ptr<AppleMusicAccess> musicKitAccess()
 {
-    return std::make_shared<MusicKitAccess>();
+    // Installs the layer on first use, so linking works before any engine has been made.
+    return std::make_shared<MusicKitAccess>([] { return &sharedMusicKit(); });
 }
 
 AppleMusicEngine::AppleMusicEngine(MusicKit &musicKit, EngineSleeper sleeper)
