@@ -154,6 +154,19 @@ QNetworkRequest HostedClient::authRequest(const QString &path, const QUrlQuery &
     return request;
 }
 
+QNetworkRequest HostedClient::refreshGrantRequest() const
+{
+    QNetworkRequest request = authRequest(QStringLiteral("/auth/v1/token"),
+                                          QUrlQuery{{QStringLiteral("grant_type"), QStringLiteral("refresh_token")}});
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    return request;
+}
+
+QByteArray HostedClient::refreshGrantBody(const QString &refreshToken)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("refresh_token"), refreshToken}}).toJson(QJsonDocument::Compact);
+}
+
 QCoro::Task<std::optional<HostedSession>> HostedClient::currentSession()
 {
     if (!m_loaded) {
@@ -214,12 +227,8 @@ QCoro::Task<> HostedClient::runRefresh(QString refreshToken, std::shared_ptr<Ref
     QPointer<HostedClient> self(this);
     const quint64 generation = m_generation;
     try {
-        QNetworkRequest request = authRequest(QStringLiteral("/auth/v1/token"),
-                                              QUrlQuery{{QStringLiteral("grant_type"), QStringLiteral("refresh_token")}});
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("refresh_token"), refreshToken}})
-                                    .toJson(QJsonDocument::Compact);
-        const Network::Reply reply = co_await Network::send(request, "POST", body, authTimeout);
+        const Network::Reply reply =
+            co_await Network::send(refreshGrantRequest(), "POST", refreshGrantBody(refreshToken), authTimeout);
         if (!self)
             co_return;
         if (reply.status < 200 || reply.status > 299) {
@@ -272,41 +281,31 @@ QCoro::Task<HostedSession> HostedClient::setSession(QString accessToken, QString
     if (!expiry)
         throw HostedError(HostedError::Kind::decode, 0, QStringLiteral("the access token is not a JWT"));
 
+    // A token still valid is checked with the user it names; an expired one is traded, with the
+    // refresh token, for a new pair right away.
+    const bool expired = *expiry <= now();
+    QCoro::Task<Network::Reply> sent =
+        expired ? Network::send(refreshGrantRequest(), "POST", refreshGrantBody(refreshToken), authTimeout)
+                : Network::send(authRequest(QStringLiteral("/auth/v1/user"), {}, accessToken), "GET", {}, authTimeout);
+    const Network::Reply reply = co_await std::move(sent);
+    if (!self)
+        throw HostedError(HostedError::Kind::sessionMissing, 0, QStringLiteral("client gone"));
+    if (reply.status < 200 || reply.status > 299)
+        throw HostedError(HostedError::Kind::http, reply.status, refusalText(reply.body, {accessToken, refreshToken}));
+
     HostedSession fresh;
-    if (*expiry > now()) {
-        const QNetworkRequest request = authRequest(QStringLiteral("/auth/v1/user"), {}, accessToken);
-        const Network::Reply reply = co_await Network::send(request, "GET", {}, authTimeout);
-        if (!self)
-            throw HostedError(HostedError::Kind::sessionMissing, 0, QStringLiteral("client gone"));
-        if (reply.status < 200 || reply.status > 299)
-            throw HostedError(HostedError::Kind::http, reply.status,
-                              refusalText(reply.body, {accessToken, refreshToken}));
-        try {
-            fresh.userId = Json::requiredString(Json::parseObject(reply.body), QStringLiteral("id"));
-        } catch (const DecodeError &) {
-            throw HostedError(HostedError::Kind::decode, reply.status, QStringLiteral("unreadable user"));
-        }
-        fresh.accessToken = accessToken;
-        fresh.refreshToken = refreshToken;
-        fresh.expiresAt = *expiry;
-    } else {
-        // Already expired: trade the refresh token for a new pair right away.
-        QNetworkRequest request = authRequest(QStringLiteral("/auth/v1/token"),
-                                              QUrlQuery{{QStringLiteral("grant_type"), QStringLiteral("refresh_token")}});
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("refresh_token"), refreshToken}})
-                                    .toJson(QJsonDocument::Compact);
-        const Network::Reply reply = co_await Network::send(request, "POST", body, authTimeout);
-        if (!self)
-            throw HostedError(HostedError::Kind::sessionMissing, 0, QStringLiteral("client gone"));
-        if (reply.status < 200 || reply.status > 299)
-            throw HostedError(HostedError::Kind::http, reply.status,
-                              refusalText(reply.body, {accessToken, refreshToken}));
-        try {
+    try {
+        if (expired) {
             fresh = sessionFromGrant(reply.body, now());
-        } catch (const DecodeError &) {
-            throw HostedError(HostedError::Kind::decode, reply.status, QStringLiteral("unreadable session"));
+        } else {
+            fresh.userId = Json::requiredString(Json::parseObject(reply.body), QStringLiteral("id"));
+            fresh.accessToken = accessToken;
+            fresh.refreshToken = refreshToken;
+            fresh.expiresAt = *expiry;
         }
+    } catch (const DecodeError &) {
+        throw HostedError(HostedError::Kind::decode, reply.status,
+                          expired ? QStringLiteral("unreadable session") : QStringLiteral("unreadable user"));
     }
 
     ++m_generation;   // whatever was loading or refreshing belongs to the old session

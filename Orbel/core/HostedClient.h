@@ -107,6 +107,9 @@ private:
     static QString refusalText(const QByteArray &body, const QStringList &secrets);
     QUrl endpoint(const QString &path, const QUrlQuery &query) const;
     QNetworkRequest authRequest(const QString &path, const QUrlQuery &query, const QString &bearer = {}) const;
+    // The token grant that trades a refresh token for a new session.
+    QNetworkRequest refreshGrantRequest() const;
+    static QByteArray refreshGrantBody(const QString &refreshToken);
     void announce(const AuthChange &change);
     qint64 now() const;
 
