@@ -273,6 +273,8 @@ private:
                                 std::shared_ptr<PlaybackEngine> engine, double now);
     void applyAudibleRule(std::optional<double> reported, double now);
     QCoro::Task<> followExternalSkip(QString id);
+    // The user queue gains `track` at its front or its end; with nothing playing it plays at once.
+    QCoro::Task<> enqueue(Track track, bool first);
     QCoro::Task<> trackEnded();
     QCoro::Task<bool> handleLoadFailure(quint64 generation, std::optional<PlaybackError> error);
     QCoro::Task<> sendVolumeToEngines();

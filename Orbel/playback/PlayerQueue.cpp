@@ -19,6 +19,16 @@ QCoro::Task<> prepareEngine(std::shared_ptr<PlaybackEngine> engine, Around aroun
 
 QCoro::Task<> Player::addToQueue(Track track)
 {
+    co_await enqueue(std::move(track), false);
+}
+
+QCoro::Task<> Player::playNext(Track track)
+{
+    co_await enqueue(std::move(track), true);
+}
+
+QCoro::Task<> Player::enqueue(Track track, bool first)
+{
     if (!hasCurrent()) {
         // Nothing plays: the track plays at once, alone.
         QList<Track> alone;
@@ -27,22 +37,10 @@ QCoro::Task<> Player::addToQueue(Track track)
         co_return;
     }
     QList<Track> queued = m_userQueue;
-    queued.append(std::move(track));
-    setUserQueue(std::move(queued));
-    schedulePersist();
-    co_await prepareNeighbours();
-}
-
-QCoro::Task<> Player::playNext(Track track)
-{
-    if (!hasCurrent()) {
-        QList<Track> alone;
-        alone.append(std::move(track));
-        co_await play(aloneSource, std::move(alone), 0, false);
-        co_return;
-    }
-    QList<Track> queued = m_userQueue;
-    queued.prepend(std::move(track));
+    if (first)
+        queued.prepend(std::move(track));
+    else
+        queued.append(std::move(track));
     setUserQueue(std::move(queued));
     schedulePersist();
     co_await prepareNeighbours();
