@@ -1,12 +1,12 @@
 // The MusicKit layer: the player's queue, the catalogue client (requests,
 // answers, failure kinds) and the preview player on real audio.
 
+#include "common/ToneWav.h"
 #include "musickit/CatalogMusicKit.h"
 #include "musickit/FakeMusicKit.h"
 #include "musickit/PreviewMusicKitPlayer.h"
 
 #include <QCoro/QCoroTask>
-#include <QDataStream>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,29 +28,6 @@ QList<MusicKitSong> songs(const QStringList &ids)
     for (const auto &id : ids)
         list.append(song(id));
     return list;
-}
-
-// A mono 16-bit WAV of `seconds` of a quiet tone.
-QString writeWav(const QString &path, double seconds)
-{
-    const int rate = 8000;
-    const int samples = int(rate * seconds);
-    QByteArray data;
-    QDataStream out(&data, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + samples * 2);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(samples * 2);
-    for (int i = 0; i < samples; ++i)
-        out << qint16((i % 40) < 20 ? 800 : -800);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(data);
-    return path;
 }
 
 template<class T>
@@ -250,8 +227,8 @@ void MusicKitTest::userToken()
 void MusicKitTest::previewPlayerPlaysAndMovesOn()
 {
     QTemporaryDir dir;
-    const QUrl first = QUrl::fromLocalFile(writeWav(dir.filePath(QStringLiteral("a.wav")), 0.4));
-    const QUrl second = QUrl::fromLocalFile(writeWav(dir.filePath(QStringLiteral("b.wav")), 2.0));
+    const QUrl first = writeToneWav(dir.filePath(QStringLiteral("a.wav")), 0.4, 800);
+    const QUrl second = writeToneWav(dir.filePath(QStringLiteral("b.wav")), 2.0, 800);
     PreviewMusicKitPlayer player;
     player.setQueue({song("a", first), song("b", second)}, QStringLiteral("a"));
     QVERIFY(!failureOf(player.prepareToPlay()));

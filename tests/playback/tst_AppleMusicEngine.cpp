@@ -2,6 +2,7 @@
 // it builds, the one retry and the message each failure ends with.
 
 #include "audio/FakeSystemVolume.h"
+#include "common/PlaybackFailure.h"
 #include "musickit/FakeMusicKit.h"
 #include "core/Translation.h"
 #include "playback/AppleMusicEngine.h"
@@ -19,15 +20,8 @@ struct Outcome {
 
 Outcome run(QCoro::Task<> task)
 {
-    auto wrapped = [](QCoro::Task<> inner) -> QCoro::Task<Outcome> {
-        try {
-            co_await std::move(inner);
-        } catch (const PlaybackError &error) {
-            co_return Outcome{error.message(), error.trackItself()};
-        }
-        co_return Outcome{};
-    };
-    return QCoro::waitFor(wrapped(std::move(task)));
+    const auto error = playbackFailure(std::move(task));
+    return error ? Outcome{error->message(), error->trackItself()} : Outcome{};
 }
 
 const QString deniedText = QStringLiteral(

@@ -2,6 +2,7 @@
 // sends, finding a device (and starting the application when there is none),
 // and every way the Connect path falls back to the Apple Music match.
 
+#include "common/PlaybackFailure.h"
 #include "common/Standin.h"
 
 #include "audio/FakeSystemVolume.h"
@@ -117,15 +118,8 @@ struct Fixture {
     // Plays and answers the error message, empty on success.
     QString play(const QString &id, double start = 0, Around around = {})
     {
-        auto wrapped = [](QCoro::Task<> inner) -> QCoro::Task<QString> {
-            try {
-                co_await std::move(inner);
-            } catch (const PlaybackError &error) {
-                co_return error.message();
-            }
-            co_return QString();
-        };
-        return QCoro::waitFor(wrapped(engine->play(id, around, start)));
+        const auto error = playbackFailure(engine->play(id, around, start));
+        return error ? error->message() : QString();
     }
     bool applePlayed() const { return kit.catalogRequests.size() > 0; }
 };

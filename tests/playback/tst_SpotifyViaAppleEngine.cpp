@@ -2,6 +2,7 @@
 // failures, its cache, neighbours queued once their matches are known, and
 // which Spotify id the Apple player plays.
 
+#include "common/PlaybackFailure.h"
 #include "core/API.h"
 #include "core/TransportError.h"
 #include "core/Translation.h"
@@ -36,15 +37,7 @@ struct Fixture {
     }
     std::optional<PlaybackError> play(const QString &id, Around around = {})
     {
-        auto wrapped = [](QCoro::Task<> inner) -> QCoro::Task<std::optional<PlaybackError>> {
-            try {
-                co_await std::move(inner);
-            } catch (const PlaybackError &error) {
-                co_return error;
-            }
-            co_return std::nullopt;
-        };
-        return QCoro::waitFor(wrapped(engine.play(id, around, 0)));
+        return playbackFailure(engine.play(id, around, 0));
     }
 };
 } // namespace
