@@ -41,6 +41,19 @@ Track q(const QString &name)
     return PlayerHarness::track(QStringLiteral("spotify:") + name);
 }
 
+// "album:a" from its second track with "qa" and "qb" queued, then one step on: "qa" is current
+// and loaded, "qb" still waits. False when the step fails.
+bool playFirstQueued(Player &player)
+{
+    player.play("album:a", PlayerHarness::tracks(4), 1, false);
+    player.addToQueue(q("qa"));
+    player.addToQueue(q("qb"));
+    if (!QCoro::waitFor(player.next()))
+        return false;
+    player.loadCurrent(0);
+    return true;
+}
+
 } // namespace
 
 void PlayerQueueTest::queueingWithNothingCurrentPlays()
@@ -142,11 +155,7 @@ void PlayerQueueTest::jump()
     PlayerHarness h;
     h.defaults->setValue("endOfList", loop ? "loop" : "stop");
     Player &player = h.create();
-    player.play("album:a", PlayerHarness::tracks(4), 1, false);
-    player.addToQueue(q("qa"));
-    player.addToQueue(q("qb"));
-    QVERIFY(QCoro::waitFor(player.next()));
-    player.loadCurrent(0);
+    QVERIFY(playFirstQueued(player));
 
     player.jump(offset);
 
@@ -178,11 +187,7 @@ void PlayerQueueTest::clearWhileQueuedTrackPlays()
 {
     PlayerHarness h;
     Player &player = h.create();
-    player.play("album:a", PlayerHarness::tracks(4), 1, false);
-    player.addToQueue(q("qa"));
-    player.addToQueue(q("qb"));
-    QVERIFY(QCoro::waitFor(player.next()));
-    player.loadCurrent(0);
+    QVERIFY(playFirstQueued(player));
 
     player.clearUserQueue();
 
