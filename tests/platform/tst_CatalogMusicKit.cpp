@@ -1,6 +1,7 @@
 // The MusicKit layer as the application builds it, against the stand-in's
 // catalogue: songs in the catalogue's order, and a preview that plays.
 
+#include "common/PlaybackFailure.h"
 #include "common/Standin.h"
 
 #include "account/AppleMusicAccess.h"
@@ -92,15 +93,8 @@ void CatalogMusicKitTest::engineRetriesThenNamesTheCause()
         waits.append(seconds);
         co_return;
     });
-    auto play = [&]() -> QCoro::Task<QString> {
-        try {
-            co_await engine.play(m_ids.at(0), {}, 0);
-        } catch (const PlaybackError &error) {
-            co_return error.message();
-        }
-        co_return QString();
-    };
-    QCOMPARE(QCoro::waitFor(play()), translate(QStringLiteral("Apple Music n'a pas pu lire ce titre pour l'instant, réessaie.")));
+    const auto error = playbackFailure(engine.play(m_ids.at(0), {}, 0));
+    QCOMPARE(error ? error->message() : QString(), translate(QStringLiteral("Apple Music n'a pas pu lire ce titre pour l'instant, réessaie.")));
     QCOMPARE(waits, QList<double>{0.7});
     QCOMPARE(m_standin->requests(QStringLiteral("applemusic")).size(), 2);
     m_standin->clearFaults();
