@@ -1,5 +1,6 @@
 #include "design/Wispling.h"
 
+#include "core/Blanks.h"
 #include "design/Theme.h"
 
 #include <QFile>
@@ -34,14 +35,9 @@ constexpr auto textEncoder =
     " const a = new Uint8Array(u.length); for (let i = 0; i < u.length; i++) a[i] = u.charCodeAt(i);"
     " return a; } };";
 
-bool isBlank(const QString &text)
+bool isBlankName(const QString &text)
 {
-    for (QChar c : text) {
-        const bool space = c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-        if (!space)
-            return false;
-    }
-    return true;
+    return trimBlanks(text).isEmpty();
 }
 
 } // namespace
@@ -154,7 +150,7 @@ void Wispling::paint(QPainter *painter)
 
 QString Wispling::seed(const QString &name)
 {
-    return isBlank(name) ? QStringLiteral("Orbel") : name;
+    return isBlankName(name) ? QStringLiteral("Orbel") : name;
 }
 
 double Wispling::progress(const QDateTime &appeared, const QDateTime &date)
