@@ -113,10 +113,20 @@ void ApiNetworkTest::redirects()
     const auto backend = m_standin.requests(QStringLiteral("backend"));
     const auto hosted = m_standin.requests(QStringLiteral("hosted"));
     QVERIFY(hosted.isEmpty());   // the other origin never hears of the request, token or not
-    QCOMPARE(backend.size(), followed ? 2 : 1);
+    // Qt may send an idempotent GET again on a fresh connection when a kept-alive one closes under
+    // it, so count the redirect's target rather than every request.
+    QList<qsizetype> toTarget;
+    for (qsizetype i = 0; i < backend.size(); ++i) {
+        if (backend[i].target.startsWith("/api/mobile/stats"))
+            toTarget.append(i);
+        else
+            QCOMPARE(backend[i].target, QByteArray("/api/old"));
+    }
+    QCOMPARE(toTarget.size(), followed ? 1 : 0);
     if (followed) {
-        QCOMPARE(backend[1].target, QByteArray("/api/mobile/stats?provider=deezer"));
-        QCOMPARE(backend[1].header("Authorization"), "Bearer " + m_accessToken.toUtf8());
+        const auto &request = backend[toTarget.first()];
+        QCOMPARE(request.target, QByteArray("/api/mobile/stats?provider=deezer"));
+        QCOMPARE(request.header("Authorization"), "Bearer " + m_accessToken.toUtf8());
     }
 }
 
