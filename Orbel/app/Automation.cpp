@@ -1,6 +1,8 @@
 #include "app/Automation.h"
 
+#include "account/Session.h"
 #include "app/OrbelApp.h"
+#include "core/MusicProvider.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,6 +13,11 @@
 #include <QQuickWindow>
 #include <QSocketNotifier>
 #include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+#include <stdexcept>
 
 #include <cstdio>
 #include <ctime>
@@ -63,6 +70,13 @@ qint64 residentKb()
     return -1;
 }
 
+// An authorisation page nobody ever finishes: the link stays pending for the rest of the run.
+QCoro::Task<QUrl> pageLeftOpen(QUrl)
+{
+    co_await QCoro::sleepFor(std::chrono::hours(24));
+    throw std::runtime_error("the authorisation page was left open");
+}
+
 } // namespace
 
 bool Automation::enabled()
@@ -72,6 +86,7 @@ bool Automation::enabled()
 
 Automation::Automation(OrbelApp *app, QObject *parent)
     : QObject(parent)
+    , m_app(app)
 {
     connect(app, &OrbelApp::viewShown, this, [this](const QString &name) { say("view " + name.toUtf8()); });
     m_stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
@@ -117,6 +132,10 @@ void Automation::command(const QByteArray &line)
     const QString argument = space < 0 ? QString() : QString::fromUtf8(line.mid(space + 1));
     if (verb == "quit") {
         QCoreApplication::quit();
+    } else if (verb == "link-spotify") {
+        linkSpotify();
+    } else if (verb == "link-state") {
+        linkState();
     } else if (verb == "rss") {
         say("rss " + QByteArray::number(residentKb()));
     } else if (verb == "grab" && m_window) {
@@ -149,4 +168,40 @@ void Automation::command(const QByteArray &line)
             });
         });
     }
+}
+
+void Automation::linkSpotify()
+{
+    Session *session = m_app ? m_app->session() : nullptr;
+    if (!session) {
+        say("link-failed");
+        return;
+    }
+    if (!m_followsLinkOutcome) {
+        m_followsLinkOutcome = true;
+        QPointer<Session> watched(session);
+        connect(session, &Session::linkOutcomeChanged, this, [this, watched] {
+            if (!watched || !watched->linkOutcome())
+                return;
+            const Session::LinkOutcome outcome = *watched->linkOutcome();
+            say("link-outcome " + providerId(outcome.provider).toUtf8() + ' ' + outcome.outcome.toUtf8());
+        });
+    }
+    QPointer<Automation> self(this);
+    QPointer<Session> watched(session);
+    session->link([self, watched](QUrl url) -> QCoro::Task<QUrl> {
+        if (self && watched)
+            self->say("link-pending " + watched->pendingLinkNonce().value_or(QString()).toUtf8() + ' '
+                      + url.toEncoded());
+        return pageLeftOpen(url);
+    });
+}
+
+void Automation::linkState()
+{
+    Session *session = m_app ? m_app->session() : nullptr;
+    const std::optional<QString> nonce = session ? session->pendingLinkNonce() : std::nullopt;
+    const std::optional<Session::LinkOutcome> outcome = session ? session->linkOutcome() : std::nullopt;
+    say("link-state " + (nonce ? nonce->toUtf8() : QByteArray("-")) + ' '
+        + (outcome ? providerId(outcome->provider).toUtf8() + ':' + outcome->outcome.toUtf8() : QByteArray("-")));
 }

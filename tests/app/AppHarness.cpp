@@ -9,80 +9,6 @@
 #include <QTest>
 #include <QThread>
 
-namespace {
-int portOf(const QString &service)
-{
-    static const QStringList order{"backend", "hosted", "spotify", "deezer", "lyrics", "applemusic"};
-    return FixedStandin::basePort + int(order.indexOf(service));
-}
-} // namespace
-
-FixedStandin::FixedStandin()
-{
-    m_process.setProgram(QStringLiteral(ORBEL_STANDIN_BIN));
-    m_process.setArguments({QStringLiteral("--base-port"), QString::number(basePort)});
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start();
-    if (!m_process.waitForStarted(10000))
-        return;
-    const QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
-        QTcpSocket probe;
-        probe.connectToHost(QStringLiteral("127.0.0.1"), quint16(portOf(QStringLiteral("applemusic"))));
-        if (probe.waitForConnected(200)) {
-            m_running = true;
-            return;
-        }
-        QThread::msleep(20);
-    }
-}
-
-FixedStandin::~FixedStandin()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000))
-        m_process.kill();
-    m_process.waitForFinished(2000);
-}
-
-int FixedStandin::control(const QString &service, const QByteArray &method, const QByteArray &target,
-                          const QJsonObject &body) const
-{
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(portOf(service)));
-    if (!socket.waitForConnected(5000))
-        return 0;
-    const QByteArray payload = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-    QByteArray request = method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
-    if (!payload.isEmpty())
-        request += "Content-Type: application/json\r\n";
-    request += "Content-Length: " + QByteArray::number(payload.size()) + "\r\n\r\n" + payload;
-    socket.write(request);
-    socket.waitForBytesWritten(5000);
-    QByteArray answer;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
-        answer += socket.readAll();
-    answer += socket.readAll();
-    const QList<QByteArray> status = answer.left(answer.indexOf('\r')).split(' ');
-    return status.size() > 1 ? status[1].toInt() : 0;
-}
-
-void FixedStandin::fault(const QString &service, const QByteArray &method, const QByteArray &path, int status,
-                         int delayMs, int times) const
-{
-    control(service, "POST", "/__standin/faults",
-            QJsonObject{{"method", QString::fromLatin1(method)}, {"path", QString::fromUtf8(path)},
-                        {"status", status}, {"body", QString()}, {"delayMs", delayMs}, {"times", times}});
-}
-
-void FixedStandin::clearFaults() const
-{
-    for (const char *service : {"backend", "hosted", "spotify", "deezer", "lyrics", "applemusic"})
-        control(QString::fromLatin1(service), "DELETE", "/__standin/faults");
-}
-
 AppRun::AppRun(const QJsonObject &settings, const QStringList &extraEnvironment)
 {
     QDir root(m_dir.path());
@@ -104,10 +30,12 @@ AppRun::AppRun(const QJsonObject &settings, const QStringList &extraEnvironment)
     env.insert(QStringLiteral("ORBEL_AUTOMATION"), QStringLiteral("1"));
     env.remove(QStringLiteral("ORBEL_ISOLATED_INNER"));
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.insert(QStringLiteral("ORBEL_BUS_ADDRESS_FILE"), root.filePath(QStringLiteral("bus-address")));
     for (const QString &entry : extraEnvironment) {
         const qsizetype eq = entry.indexOf(QLatin1Char('='));
         env.insert(entry.left(eq), entry.mid(eq + 1));
     }
+    m_environment = env;
     m_process.setProcessEnvironment(env);
     m_process.setProgram(QStringLiteral(ORBEL_SOURCE_DIR "/tests/app/isolated-session.sh"));
     m_process.setArguments({QStringLiteral(ORBEL_APP_BIN)});
@@ -168,4 +96,34 @@ void AppRun::send(const QByteArray &command)
 QByteArray AppRun::stderrText()
 {
     return m_process.readAllStandardError();
+}
+
+int AppRun::launchAgain(const QStringList &arguments, int timeoutMs)
+{
+    // The session's bus exists once the wrapper script wrote its address.
+    QFile addressFile(QDir(m_dir.path()).filePath(QStringLiteral("bus-address")));
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!addressFile.exists() && !deadline.hasExpired())
+        QThread::msleep(20);
+    if (!addressFile.open(QIODevice::ReadOnly))
+        return -1;
+    QProcessEnvironment env = m_environment;
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(addressFile.readAll()));
+    env.remove(QStringLiteral("ORBEL_BUS_ADDRESS_FILE"));
+    env.remove(QStringLiteral("ORBEL_AUTOMATION"));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setProgram(QStringLiteral(ORBEL_APP_BIN));
+    second.setArguments(arguments);
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.start();
+    if (!second.waitForStarted(5000))
+        return -1;
+    if (!second.waitForFinished(int(std::max<qint64>(1, deadline.remainingTime())))) {
+        second.kill();
+        second.waitForFinished(2000);
+        return -1;
+    }
+    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
 }

@@ -3,32 +3,14 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
-// orbel-standin on the fixed ports the compiled configuration points at (47800 and up), for tests
-// that start the real application binary.
-class FixedStandin
-{
-public:
-    static constexpr int basePort = 47800;
-    FixedStandin();
-    ~FixedStandin();
-    bool isRunning() const { return m_running; }
-
-    // The control API of one service ("backend", "hosted", …).
-    int control(const QString &service, const QByteArray &method, const QByteArray &target,
-                const QJsonObject &body = {}) const;
-    void fault(const QString &service, const QByteArray &method, const QByteArray &path, int status,
-               int delayMs = 0, int times = -1) const;
-    void clearFaults() const;
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    bool m_running = false;
-};
+// The first of the fixed ports the compiled configuration points at (orbel-standin takes them
+// from here on: `Standin(standinBasePort)`), for tests that start the real application binary.
+constexpr int standinBasePort = 47800;
 
 // The application binary in a session of its own (private bus and keyring, throwaway settings
 // and data folders), driven through its automation channel.
@@ -48,7 +30,13 @@ public:
     void send(const QByteArray &command);
     QByteArray stderrText();
 
+    // Runs the application binary once more with `arguments`, in this run's session (same bus,
+    // same folders), the way the desktop opens a link with it; answers its exit code, or -1 when
+    // it had not ended after `timeoutMs` (it is then killed).
+    int launchAgain(const QStringList &arguments, int timeoutMs);
+
 private:
+    QProcessEnvironment m_environment;
     QTemporaryDir m_dir;
     QProcess m_process;
     QByteArray m_buffer;

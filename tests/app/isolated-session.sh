@@ -16,4 +16,8 @@ for _ in $(seq 1 100); do
   fi
   sleep 0.05
 done
+# A test that starts a second launch of the app in the same session reads the bus address here.
+if [ -n "${ORBEL_BUS_ADDRESS_FILE:-}" ]; then
+  printf '%s' "$DBUS_SESSION_BUS_ADDRESS" >"$ORBEL_BUS_ADDRESS_FILE"
+fi
 "$@"

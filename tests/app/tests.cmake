@@ -6,3 +6,7 @@ endif()
 if(TEST app/quick)
   set_tests_properties(app/quick PROPERTIES ENVIRONMENT "LANG=fr_FR.UTF-8;LC_ALL=fr_FR.UTF-8;LC_NUMERIC=fr_FR.UTF-8")
 endif()
+# A second launch of the real app hands a link callback to the first: fixed ports, one at a time.
+if(TEST app/tst_UrlForwarding)
+  set_tests_properties(app/tst_UrlForwarding PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
+endif()

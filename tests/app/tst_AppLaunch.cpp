@@ -2,6 +2,8 @@
 // window shows, through the app's automation channel.
 #include "AppHarness.h"
 
+#include "common/Standin.h"
+
 #include "core/Config.h"
 
 #include <QDir>
@@ -25,12 +27,12 @@ private slots:
     void screenshots();
 
 private:
-    std::unique_ptr<FixedStandin> m_standin;
+    std::unique_ptr<Standin> m_standin;
 };
 
 void AppLaunchTest::initTestCase()
 {
-    if (Config::apiURL().port() != FixedStandin::basePort)
+    if (Config::apiURL().port() != standinBasePort)
         QSKIP("this build's configuration points at other services than the stand-in");
 }
 
@@ -38,7 +40,7 @@ void AppLaunchTest::initTestCase()
 // secret of the first sign-in, and every run starts with an empty keyring.
 void AppLaunchTest::init()
 {
-    m_standin = std::make_unique<FixedStandin>();
+    m_standin = std::make_unique<Standin>(standinBasePort);
     QVERIFY2(m_standin->isRunning(), "orbel-standin did not start on its fixed ports (already in use?)");
 }
 
@@ -50,7 +52,7 @@ void AppLaunchTest::cleanup()
 void AppLaunchTest::startsThroughLaunchViewIntoSessionContent()
 {
     // The sign-in outlasts the splash, so the launch view covers the rest of it.
-    m_standin->fault("backend", "POST", "/api/device/session", 0, 5000, 1);
+    m_standin->fault("backend", "POST", "/api/device/session", 0, {}, 5000, 1);
     AppRun app(QJsonObject{{"onboardingFinished", true}});
     QVERIFY(app.started());
     QVERIFY(!app.waitFor("first-frame", 20000).isEmpty());
@@ -108,7 +110,7 @@ void AppLaunchTest::screenshots()
     QFETCH(QString, scheme);
     QFETCH(QString, view);
     if (view == QLatin1String("launch"))
-        m_standin->fault("backend", "POST", "/api/device/session", 0, 15000, 1);
+        m_standin->fault("backend", "POST", "/api/device/session", 0, {}, 15000, 1);
     else
         m_standin->fault("backend", "POST", "/api/device/session", 500);
 
