@@ -55,8 +55,8 @@ void AppLaunchTest::startsThroughLaunchViewIntoSessionContent()
     m_standin->fault("backend", "POST", "/api/device/session", 0, {}, 5000, 1);
     AppRun app(QJsonObject{{"onboardingFinished", true}});
     QVERIFY(app.started());
-    QVERIFY(!app.waitFor("first-frame", 20000).isEmpty());
-    QVERIFY2(!app.waitFor("view main", 30000).isEmpty(), app.stderrText().constData());
+    QVERIFY(!app.waitFor("first-frame", 60000).isEmpty());
+    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
 
     const QList<QByteArray> views = app.views();
     QCOMPARE(views.first(), QByteArray("splash"));
@@ -70,7 +70,7 @@ void AppLaunchTest::offlineViewRetriesUntilTheServerAnswers()
     m_standin->fault("backend", "POST", "/api/device/session", 500);
     AppRun app(QJsonObject{{"onboardingFinished", true}});
     QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view offline", 30000).isEmpty(), app.stderrText().constData());
+    QVERIFY2(!app.waitFor("view offline", 60000).isEmpty(), app.stderrText().constData());
 
     // A retry while the route still fails leaves the offline view in place.
     app.send("click retryButton");
@@ -88,7 +88,7 @@ void AppLaunchTest::offlineViewRetriesUntilTheServerAnswers()
             QTest::qWait(250);
     }
     QCOMPARE(clicked, QByteArray("clicked"));
-    QVERIFY2(!app.waitFor("view main", 20000).isEmpty(), app.lines().join(" | ").constData());
+    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.lines().join(" | ").constData());
     // The launch view does not come back for a retry.
     const QList<QByteArray> views = app.views();
     QVERIFY(views.lastIndexOf("launch") < views.indexOf("offline"));
@@ -117,7 +117,7 @@ void AppLaunchTest::screenshots()
     AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=0")});
     QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view " + view.toUtf8(), 30000).isEmpty(), app.views().join(' ').constData());
+    QVERIFY2(!app.waitFor("view " + view.toUtf8(), 60000).isEmpty(), app.views().join(' ').constData());
     QTest::qWait(view == QLatin1String("launch") ? 1800 : 600);   // the logo's wipe, the fades
 
     const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");

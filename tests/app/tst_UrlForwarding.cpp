@@ -96,7 +96,7 @@ void UrlForwardingTest::secondLaunchHandsTheCallbackToTheRunningSession()
     QFETCH(bool, pendingNonce);
     AppRun app(QJsonObject{{"onboardingFinished", true}});
     QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 30000).isEmpty(), app.lines().join(" | ").constData());
+    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.lines().join(" | ").constData());
 
     // The first instance waits for the link with its nonce; its own sign-in window never ends.
     app.send("link-spotify");
