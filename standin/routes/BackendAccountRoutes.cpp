@@ -320,11 +320,9 @@ void backendAccount(Service &service)
         const auto user = Backend::requireUser(service, request, response);
         if (!user)
             return;
-        const auto provider = Providers::fromWire(Reply::param(request, "provider"));
-        if (!provider) {
-            Reply::error(response, 400, QStringLiteral("unknown provider"));
+        const auto provider = Backend::requireProvider(request, response);
+        if (!provider)
             return;
-        }
         // The size of the library on the service, as the backend learnt it when the link was made.
         if (!Backend::linkedProviders(state, *user).contains(*provider)) {
             Reply::json(response, QJsonObject{{"tracks", QJsonValue()}, {"playlists", QJsonValue()}});
@@ -366,11 +364,9 @@ void backendAccount(Service &service)
         const auto user = Backend::requireUser(service, request, response);
         if (!user)
             return;
-        const auto provider = Providers::fromWire(Reply::param(request, "provider"));
-        if (!provider) {
-            Reply::error(response, 400, QStringLiteral("unknown provider"));
+        const auto provider = Backend::requireProvider(request, response);
+        if (!provider)
             return;
-        }
         if (!Backend::linkedProviders(state, *user).contains(*provider)) {
             Reply::error(response, 409, QStringLiteral("service not linked"));
             return;

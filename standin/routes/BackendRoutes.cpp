@@ -21,6 +21,14 @@ std::optional<QString> requireUser(Service &service, const httplib::Request &req
     return caller->userId;
 }
 
+std::optional<Provider> requireProvider(const httplib::Request &request, httplib::Response &response)
+{
+    const auto provider = Providers::fromWire(Reply::param(request, "provider"));
+    if (!provider)
+        Reply::error(response, 400, QStringLiteral("unknown provider"));
+    return provider;
+}
+
 QList<Provider> linkedProviders(StandinState &state, const QString &userId)
 {
     return state.hosted().withRows("music_connections", [&](HostedStore::Rows &rows) {

@@ -16,6 +16,8 @@ class StandinState;
 namespace Backend {
 // The signed-in user of the bearer token; answers 401 itself when there is none.
 std::optional<QString> requireUser(Service &service, const httplib::Request &request, httplib::Response &response);
+// The "provider" query parameter; answers 400 itself when it names no service.
+std::optional<Provider> requireProvider(const httplib::Request &request, httplib::Response &response);
 QList<Provider> linkedProviders(StandinState &state, const QString &userId);
 std::optional<Provider> preferredProvider(StandinState &state, const QString &userId);
 // The service the catalogue answers for: the favourite, else the first linked, else Deezer.
