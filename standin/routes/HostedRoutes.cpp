@@ -329,6 +329,19 @@ void answerRows(httplib::Response &response, const TableRequest &parsed, const Q
     Reply::json(response, array, status);
 }
 
+// What a write answers: its error, else the written rows when the caller asked for them
+// ("Prefer: return=representation"), else an empty body.
+void answerWrite(httplib::Response &response, const TableRequest &parsed, const std::optional<PgError> &failure,
+                 const QList<QJsonObject> &rows, int status, int emptyStatus)
+{
+    if (failure)
+        pgError(response, *failure);
+    else if (parsed.representation)
+        answerRows(response, parsed, rows, status);
+    else
+        Reply::empty(response, emptyStatus);
+}
+
 std::optional<PgError> checkValues(const HostedStore::Table &table, const QJsonObject &values)
 {
     for (auto it = values.begin(); it != values.end(); ++it) {
@@ -498,14 +511,7 @@ void tableRoute(Service &service, const httplib::Request &request, httplib::Resp
             all = staged;   // all rows or none
             return done;
         });
-        if (failure) {
-            pgError(response, *failure);
-            return;
-        }
-        if (parsed.representation)
-            answerRows(response, parsed, written, 201);
-        else
-            Reply::empty(response, 201);
+        answerWrite(response, parsed, failure, written, 201, 201);
         return;
     }
 
@@ -542,14 +548,7 @@ void tableRoute(Service &service, const httplib::Request &request, httplib::Resp
             all = staged;
             return done;
         });
-        if (failure) {
-            pgError(response, *failure);
-            return;
-        }
-        if (parsed.representation)
-            answerRows(response, parsed, updated, 200);
-        else
-            Reply::empty(response, 204);
+        answerWrite(response, parsed, failure, updated, 200, 204);
         return;
     }
 
@@ -576,10 +575,7 @@ void tableRoute(Service &service, const httplib::Request &request, httplib::Resp
                 });
             }
         }
-        if (parsed.representation)
-            answerRows(response, parsed, removed, 200);
-        else
-            Reply::empty(response, 204);
+        answerWrite(response, parsed, std::nullopt, removed, 200, 204);
         return;
     }
     pgError(response, {405, "PGRST117", "Unsupported HTTP method"});
