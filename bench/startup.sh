@@ -13,13 +13,14 @@ app=$build/bin/Orbel
 standin=$build/bin/orbel-standin
 [ -x "$app" ] && [ -x "$standin" ] || { echo "build $app and $standin first" >&2; exit 1; }
 
+port=$(scripts/standin-port)
 frames=()
 memory=()
 for run in $(seq 1 "$runs"); do
   # A fresh stand-in each time: it remembers this computer's first sign-in.
-  "$standin" --base-port 47800 >/dev/null 2>&1 &
+  "$standin" --base-port "$port" >/dev/null 2>&1 &
   standin_pid=$!
-  for _ in $(seq 1 100); do (exec 3<>/dev/tcp/127.0.0.1/47805) 2>/dev/null && break; sleep 0.05; done
+  for _ in $(seq 1 100); do (exec 3<>/dev/tcp/127.0.0.1/$((port + 5))) 2>/dev/null && break; sleep 0.05; done
 
   scratch=$(mktemp -d -t orbel-bench.XXXXXX)
   mkdir -p "$scratch"/{home,config/Orbel,data,cache,runtime}

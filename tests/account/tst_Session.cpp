@@ -359,6 +359,9 @@ void SessionTest::syncReportsAcceptance()
 
 void SessionTest::syncSkipsServicesAlreadySyncing()
 {
+    // The new user's services were never synced: without this the sign-in's automatic sync could
+    // still be running when the test starts its own.
+    Defaults::standard().setValue(QStringLiteral("autoSync"), false);
     const StandinUser user = m_world->standin.createUser({QStringLiteral("spotify"), QStringLiteral("deezer")});
     signInUser(user);
     m_world->standin.clearRequests();

@@ -1,5 +1,7 @@
 #include "AppHarness.h"
 
+#include "core/Config.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -126,4 +128,10 @@ int AppRun::launchAgain(const QStringList &arguments, int timeoutMs)
         return -1;
     }
     return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+}
+
+int standinBasePort()
+{
+    const QUrl api = Config::apiURL();
+    return api.host() == QLatin1String("127.0.0.1") ? api.port() : -1;
 }

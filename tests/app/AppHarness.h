@@ -8,9 +8,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// The first of the fixed ports the compiled configuration points at (orbel-standin takes them
-// from here on: `Standin(standinBasePort)`), for tests that start the real application binary.
-constexpr int standinBasePort = 47800;
+// The first of the local ports the compiled configuration points at (orbel-standin takes them
+// from here on: `Standin(standinBasePort())`), for tests that start the real application binary;
+// -1 when the build points at other services than a local stand-in. Each checkout may pick its
+// own base in Config.xcconfig, so two checkouts can run these tests at once.
+int standinBasePort();
 
 // The application binary in a session of its own (private bus and keyring, throwaway settings
 // and data folders), driven through its automation channel.

@@ -32,7 +32,7 @@ private:
 
 void AppLaunchTest::initTestCase()
 {
-    if (Config::apiURL().port() != standinBasePort)
+    if (standinBasePort() < 0)
         QSKIP("this build's configuration points at other services than the stand-in");
 }
 
@@ -40,8 +40,8 @@ void AppLaunchTest::initTestCase()
 // secret of the first sign-in, and every run starts with an empty keyring.
 void AppLaunchTest::init()
 {
-    m_standin = std::make_unique<Standin>(standinBasePort);
-    QVERIFY2(m_standin->isRunning(), "orbel-standin did not start on its fixed ports (already in use?)");
+    m_standin = std::make_unique<Standin>(standinBasePort());
+    QVERIFY2(m_standin->isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
 }
 
 void AppLaunchTest::cleanup()

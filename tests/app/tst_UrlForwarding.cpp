@@ -69,14 +69,14 @@ private:
 
 void UrlForwardingTest::initTestCase()
 {
-    if (Config::apiURL().port() != standinBasePort)
+    if (standinBasePort() < 0)
         QSKIP("this build's configuration points at other services than the stand-in");
 }
 
 void UrlForwardingTest::init()
 {
-    m_standin = std::make_unique<Standin>(standinBasePort);
-    QVERIFY2(m_standin->isRunning(), "orbel-standin did not start on its fixed ports (already in use?)");
+    m_standin = std::make_unique<Standin>(standinBasePort());
+    QVERIFY2(m_standin->isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
 }
 
 void UrlForwardingTest::cleanup()
