@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Templates as T
+import Orbel
+
+// A list-like row button: the caller's content unchanged, with a rounded zinc-200 highlight at 60 %
+// while the pointer is over it and the pointing hand whether or not the row is enabled. Pressing
+// adds nothing of its own: a pressed row looks like a hovered one.
+T.AbstractButton {
+    id: control
+    padding: 0
+    hoverEnabled: true
+    implicitWidth: implicitContentWidth
+    implicitHeight: implicitContentHeight
+    Accessible.role: Accessible.Button
+
+    background: Rectangle {
+        objectName: "hoverFill"
+        radius: 12
+        color: Theme.zinc200
+        opacity: control.hovered ? 0.6 : 0
+    }
+
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+    }
+}
