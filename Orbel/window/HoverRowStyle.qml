@@ -8,7 +8,6 @@ import Orbel
 T.AbstractButton {
     id: control
     padding: 0
-    hoverEnabled: true
     implicitWidth: implicitContentWidth
     implicitHeight: implicitContentHeight
     Accessible.role: Accessible.Button
@@ -17,10 +16,11 @@ T.AbstractButton {
         objectName: "hoverFill"
         radius: 12
         color: Theme.zinc200
-        opacity: control.hovered ? 0.6 : 0
+        opacity: pointer.hovered ? 0.6 : 0
     }
 
     HoverHandler {
+        id: pointer
         cursorShape: Qt.PointingHandCursor
     }
 }
