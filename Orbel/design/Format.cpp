@@ -51,12 +51,16 @@ QString Format::trackProvider(const QString &trackId)
     return provider ? providerId(*provider) : QString();
 }
 
+QString Format::trackCount(qint64 count)
+{
+    return count == 1 ? translate(QStringLiteral("1 titre"))
+                      : translate(QStringLiteral("%@ titres"), {QString::number(count)});
+}
+
 QString Format::cardDetail(const LibraryCard &card)
 {
     if (card.source.contains(QStringLiteral(":playlist:")) && card.trackCount) {
-        const QString count = *card.trackCount == 1
-            ? translate(QStringLiteral("1 titre"))
-            : translate(QStringLiteral("%@ titres"), {QString::number(*card.trackCount)});
+        const QString count = trackCount(*card.trackCount);
         return card.subtitle.isEmpty() ? count : count + QStringLiteral(" · ") + card.subtitle;
     }
     if (!card.subtitle.isEmpty())

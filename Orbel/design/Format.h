@@ -35,6 +35,8 @@ public:
     static QStringList splitArtists(const QString &credit);
     // The service named by a track id's prefix, as its wire value; empty when there is none.
     static QString trackProvider(const QString &trackId);
+    // "1 titre" for exactly one track, else "%@ titres" with the count, translated.
+    static QString trackCount(qint64 count);
     // The detail line of a card: the track count (and subtitle) of a playlist, else the
     // subtitle, else the service's name.
     static QString cardDetail(const LibraryCard &card);
@@ -45,6 +47,7 @@ public:
     Q_INVOKABLE QStringList artistNames(const QString &credit) const { return splitArtists(credit); }
     Q_INVOKABLE QString providerOf(const QString &trackId) const { return trackProvider(trackId); }
     Q_INVOKABLE QString detailOf(const LibraryCard &card) const { return cardDetail(card); }
+    Q_INVOKABLE QString trackCountText(qint64 count) const { return trackCount(count); }
     Q_INVOKABLE QString orderLabel(int order) const;   // French, to be passed through Tr.t
     Q_INVOKABLE QString orderIcon(int order) const;
 

@@ -29,6 +29,9 @@ const QHash<QString, QString> &symbolMap()
         {QStringLiteral("circle.lefthalf.filled"), QStringLiteral("sun-moon")},
         {QStringLiteral("globe"), QStringLiteral("globe")},
         {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("triangle-alert")},
+        {QStringLiteral("shuffle"), QStringLiteral("shuffle")},
+        {QStringLiteral("heart.fill"), QStringLiteral("heart")},
+        {QStringLiteral("photo"), QStringLiteral("image")},
     };
     return map;
 }

@@ -3,6 +3,7 @@
 #   :/videos/orbel-splash*.mp4   the splash videos (tools/make-media.sh)
 #   :/sounds/*                   interface sounds (tools/make-media.sh)
 #   :/logo/orbel-logo.path       the logo's SVG path data (tools/make-logo.py)
+#   :/hero/<name>.jpg            the listen page carousel's photographs (tools/make-hero-photos.sh)
 set(_res ${CMAKE_CURRENT_SOURCE_DIR}/resources)
 
 set(_geist ${CMAKE_SOURCE_DIR}/node_modules/geist/dist/fonts/geist-sans)
@@ -25,6 +26,12 @@ qt_add_resources(OrbelLib orbel_media PREFIX / BASE ${_res} FILES
   ${_res}/sounds/success.wav
   ${_res}/sounds/confetti.mp3
   ${_res}/logo/orbel-logo.path
+)
+
+qt_add_resources(OrbelLib orbel_hero_photos PREFIX / BASE ${_res} FILES
+  ${_res}/hero/158.jpg
+  ${_res}/hero/550.jpg
+  ${_res}/hero/827.jpg
 )
 
 # The toast icons: system symbol names mapped onto lucide's outline icons.

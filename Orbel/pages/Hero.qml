@@ -1,0 +1,358 @@
+import QtQuick
+import QtQuick.Window
+import Qt5Compat.GraphicalEffects
+import Orbel
+
+// The large rounded panel at the top of the listen page: today's date and a greeting over up to
+// three slides made from the library (the latest album, the first playlist, the album before
+// the latest), or three fixed slides over our own photographs. A slide stays about seven
+// seconds; the indicators show its progress and jump to any slide. The rotation holds while the
+// pointer rests on the panel and stops under the app's reduced-motion setting.
+Item {
+    id: hero
+    property var recentAlbums: []
+    property var playlists: []
+    property var player: App.player
+    // The app's own setting alone decides here; tests set it directly.
+    property bool reduceMotion: UserDefaults.reduceMotion
+
+    readonly property alias carousel: heroModel
+    readonly property var slide: heroModel.current
+    readonly property bool slidePlaying: !!player && slide.hasCard && player.source === slide.card.source
+                                         && player.isPlaying
+
+    implicitWidth: 800
+    implicitHeight: 352
+
+    HeroCarousel {
+        id: heroModel
+        recentAlbums: hero.recentAlbums
+        playlists: hero.playlists
+        paused: hover.hovered
+        reduceMotion: hero.reduceMotion
+        // The beat runs only while the panel can be seen.
+        shown: hero.visible && !!hero.Window.window && hero.Window.window.visible
+               && hero.Window.visibility !== Window.Minimized
+    }
+
+    HoverHandler {
+        id: hover
+    }
+
+    Item {
+        id: panel
+        anchors.fill: parent
+        layer.enabled: true
+        layer.effect: OpacityMask {
+            maskSource: Rectangle {
+                width: panel.width
+                height: panel.height
+                radius: 24
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.nearBlack
+        }
+
+        // Backdrop: one layer per slide, the active one over the others.
+        Repeater {
+            model: heroModel.slides
+            delegate: Item {
+                id: backdrop
+                required property var modelData
+                required property int index
+                readonly property bool isActive: index === heroModel.active
+                anchors.fill: parent
+                opacity: isActive ? 1 : 0
+                visible: opacity > 0
+                scale: isActive && !hero.reduceMotion ? 1.06 : 1
+                Behavior on opacity { NumberAnimation { duration: 900; easing.type: Easing.OutQuad } }
+                Behavior on scale {
+                    NumberAnimation {
+                        duration: backdrop.isActive ? 8000 : 900
+                        easing.type: backdrop.isActive ? Easing.Linear : Easing.OutQuad
+                    }
+                }
+
+                // A cover: a blurred, enlarged and more saturated copy of it.
+                Item {
+                    anchors.fill: parent
+                    visible: backdrop.modelData.hasArtwork
+                    Rectangle {
+                        anchors.fill: parent
+                        color: Theme.nearBlack
+                    }
+                    Item {
+                        anchors.fill: parent
+                        scale: 1.25
+                        visible: blurSource.status === Image.Ready
+                        layer.enabled: visible
+                        layer.effect: HueSaturation { saturation: 0.5 }
+                        Image {
+                            id: blurSource
+                            anchors.fill: parent
+                            visible: false
+                            source: backdrop.modelData.hasArtwork ? backdrop.modelData.artwork : ""
+                            asynchronous: true
+                            fillMode: Image.PreserveAspectCrop
+                            // Blurred anyway: a small decode is enough.
+                            sourceSize: Qt.size(256, 256)
+                        }
+                        FastBlur {
+                            anchors.fill: parent
+                            source: blurSource
+                            radius: 48
+                        }
+                    }
+                }
+
+                // No cover: the slide's photograph.
+                Image {
+                    anchors.fill: parent
+                    visible: !backdrop.modelData.hasArtwork && backdrop.modelData.imageUrl.toString() !== ""
+                    source: visible ? backdrop.modelData.imageUrl : ""
+                    asynchronous: true
+                    fillMode: Image.PreserveAspectCrop
+                }
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    visible: !backdrop.modelData.hasArtwork && backdrop.modelData.imageUrl.toString() === ""
+                    name: "photo"
+                    size: 48
+                    color: Qt.rgba(1, 1, 1, 0.5)
+                }
+            }
+        }
+
+        // The cover of each slide that has one, in the top trailing corner.
+        Repeater {
+            model: heroModel.slides
+            delegate: Item {
+                id: cover
+                required property var modelData
+                required property int index
+                readonly property bool isActive: index === heroModel.active
+                x: panel.width - 32 - 176
+                y: 32 + (isActive || hero.reduceMotion ? 0 : 6)
+                width: 176
+                height: 176
+                visible: modelData.hasArtwork && opacity > 0
+                opacity: isActive ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 600; easing.type: Easing.OutQuad } }
+                Behavior on y { NumberAnimation { duration: 600; easing.type: Easing.OutQuad } }
+
+                DropShadow {
+                    anchors.fill: coverShape
+                    source: coverShape
+                    color: Qt.rgba(0, 0, 0, 0.55)
+                    radius: 30
+                    samples: 61
+                    verticalOffset: 22
+                    transparentBorder: true
+                }
+                Rectangle {
+                    id: coverShape
+                    anchors.fill: parent
+                    radius: 16
+                    color: Theme.nearBlack
+                }
+                Artwork {
+                    anchors.fill: parent
+                    radius: 16
+                    url: cover.modelData.hasArtwork ? cover.modelData.artwork : ""
+                }
+            }
+        }
+
+        // The shade that keeps the white texts readable.
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.2) }
+                GradientStop { position: 0.5; color: Qt.rgba(0, 0, 0, 0.3) }
+                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.8) }
+            }
+        }
+
+        Text {
+            id: dateLine
+            objectName: "dateLine"
+            x: 32
+            y: 32
+            width: panel.width - 64
+            text: heroModel.dateLine
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            font.weight: Font.Medium
+            color: Qt.rgba(1, 1, 1, 0.7)
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Text {
+            objectName: "greeting"
+            x: 32
+            anchors.top: dateLine.bottom
+            topPadding: 2
+            width: panel.width - 64
+            text: heroModel.greeting
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: Theme.fontFamily
+            font.pixelSize: 48
+            font.weight: Font.DemiBold
+            font.letterSpacing: -1.4
+            color: Theme.white
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+
+        // The active slide's texts and play button, at the bottom leading corner.
+        Column {
+            id: details
+            objectName: "details"
+            x: 32
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 32
+            width: Math.max(0, indicators.x - 24 - x)
+            spacing: 0
+
+            // A new slide's texts rise 8 points into place as they fade in.
+            property real rise: 0
+            transform: Translate { y: details.rise }
+            Connections {
+                target: heroModel
+                function onActiveChanged() { enter.restart() }
+            }
+            ParallelAnimation {
+                id: enter
+                NumberAnimation { target: details; property: "opacity"; from: 0; to: 1; duration: 300; easing.type: Easing.OutQuad }
+                NumberAnimation { target: details; property: "rise"; from: 8; to: 0; duration: 300; easing.type: Easing.OutQuad }
+            }
+
+            Text {
+                objectName: "eyebrow"
+                width: details.width
+                text: hero.slide.eyebrow
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: Theme.fontFamily
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+                font.letterSpacing: 0.9
+                color: Qt.rgba(1, 1, 1, 0.7)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                objectName: "slideTitle"
+                topPadding: 4
+                width: details.width
+                text: hero.slide.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.family: Theme.fontFamily
+                font.pixelSize: 24
+                font.weight: Font.DemiBold
+                font.letterSpacing: -0.5
+                color: Theme.white
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                objectName: "slideSubtitle"
+                topPadding: 2
+                width: details.width
+                text: hero.slide.subtitle
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                color: Qt.rgba(1, 1, 1, 0.75)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Item {
+                width: 1
+                height: 16
+                visible: hero.slide.hasCard
+            }
+            PillButtonStyle {
+                id: playButton
+                objectName: "heroPlayButton"
+                visible: hero.slide.hasCard
+                primary: false
+                pillHeight: 32
+                readonly property var label: CollectionTexts.playPauseLabel(hero.slidePlaying, "Écouter")
+                text: (Tr.english, label.text)
+                Accessible.name: text
+                contentItem: PillIconLabel {
+                    symbol: playButton.label.symbol
+                    text: playButton.text
+                    font: playButton.font
+                    color: Theme.nearBlack
+                }
+                // The player pauses or resumes when this card is already what it plays.
+                onClicked: if (hero.player && hero.slide.hasCard) hero.player.playSource(hero.slide.card.source)
+            }
+        }
+
+        Row {
+            id: indicators
+            objectName: "indicators"
+            anchors.right: parent.right
+            anchors.rightMargin: 32
+            anchors.verticalCenter: details.bottom
+            anchors.verticalCenterOffset: -(hero.slide.hasCard ? playButton.height / 2 : 12)
+            spacing: 4
+
+            Repeater {
+                model: heroModel.count
+                delegate: PlainPointerStyle {
+                    id: indicator
+                    required property int index
+                    readonly property bool isActive: index === heroModel.active
+                    objectName: "indicator" + index
+                    leftPadding: 4
+                    rightPadding: 4
+                    implicitHeight: 24
+                    Accessible.role: Accessible.Button
+                    Accessible.name: (hero.carousel.slides[index] || {}).title || ""
+                    onClicked: heroModel.select(index)
+                    contentItem: Item {
+                        implicitWidth: indicator.isActive ? 32 : 6
+                        implicitHeight: 24
+                        Rectangle {
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: indicator.isActive
+                            width: 32
+                            height: 4
+                            radius: 2
+                            color: Qt.rgba(1, 1, 1, 0.35)
+                            Rectangle {
+                                objectName: "progress"
+                                width: heroModel.progress * 32
+                                height: 4
+                                radius: 2
+                                color: Theme.white
+                            }
+                        }
+                        Rectangle {
+                            anchors.centerIn: parent
+                            visible: !indicator.isActive
+                            width: 6
+                            height: 6
+                            radius: 3
+                            color: Qt.rgba(1, 1, 1, 0.45)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

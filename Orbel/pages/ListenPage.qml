@@ -1,0 +1,169 @@
+import QtQuick
+import Orbel
+
+// The home page: the carousel, then what the library holds — a word when nothing is linked yet
+// or a service still syncs, the albums played lately, the playlists, and up to ten tracks (the
+// week's favourites, or the liked tracks when there are none). It fetches nothing; the cards,
+// rows and the carousel play through the player themselves.
+Item {
+    id: page
+    property var session: App.session
+    property var router: App.router
+    property var player: App.player
+
+    readonly property bool libraryLoaded: !!session && session.libraryLoaded
+    // Each list is read once per change of the library.
+    readonly property var recentAlbums: session ? session.recentAlbums : []
+    readonly property var playlists: session ? session.playlists : []
+    readonly property var home: LibraryPages.homeTracks(session ? session.topTracks : [],
+                                                        session ? session.savedTracks : [])
+    readonly property string notice: LibraryPages.listenNotice(libraryLoaded, session ? session.services : [])
+
+    implicitHeight: column.implicitHeight
+
+    function escaped(text) {
+        return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+    }
+
+    // The linked-accounts card opens the profile page.
+    function openProfile() {
+        if (router)
+            router.navigate(router.page(Route.Profile))
+    }
+
+    Column {
+        id: column
+        width: page.width
+        spacing: 0
+
+        Item {
+            width: 1
+            height: 8
+        }
+
+        Hero {
+            objectName: "hero"
+            width: column.width
+            recentAlbums: page.recentAlbums
+            playlists: page.playlists
+            player: page.player
+        }
+
+        Item {
+            width: 1
+            height: 24
+            visible: page.notice !== ""
+        }
+
+        PlainPointerStyle {
+            id: accounts
+            objectName: "linkedAccountsCard"
+            visible: page.notice === "accounts"
+            width: column.width
+            Accessible.name: Tr.t("Comptes liés →")
+            onClicked: page.openProfile()
+            contentItem: Rectangle {
+                implicitHeight: accountsRow.implicitHeight + 32
+                radius: 16
+                color: Theme.zinc[100]
+                Item {
+                    id: accountsRow
+                    x: 20
+                    y: 16
+                    width: parent.width - 40
+                    implicitHeight: Math.max(pitch.implicitHeight, linkText.implicitHeight)
+                    Text {
+                        id: pitch
+                        anchors.left: parent.left
+                        anchors.right: linkText.left
+                        anchors.rightMargin: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        // Two runs of our own texts: the first in medium weight and the darker ink.
+                        textFormat: Text.RichText
+                        text: "<span style=\"font-weight:500; color:" + Theme.zinc900 + "\">"
+                              + page.escaped(Tr.t("Ta musique, ici. ")) + "</span>"
+                              + page.escaped(Tr.t("Relie Spotify ou Apple Music pour retrouver tes playlists et tes écoutes."))
+                        wrapMode: Text.Wrap
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        color: Theme.zinc[700]
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: Tr.t("Ta musique, ici. ") + Tr.t("Relie Spotify ou Apple Music pour retrouver tes playlists et tes écoutes.")
+                    }
+                    Text {
+                        id: linkText
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: Tr.t("Comptes liés →")
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        font.weight: Font.Medium
+                        color: Theme.zinc900
+                    }
+                }
+            }
+        }
+
+        Notice {
+            objectName: "syncNotice"
+            visible: page.notice === "sync"
+            width: column.width
+            text: Tr.t("Synchronisation de ta bibliothèque en cours…")
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Loader {
+            objectName: "recentShelf"
+            width: column.width
+            active: page.recentAlbums.length > 0
+            visible: active
+            sourceComponent: Shelf {
+                width: column.width
+                title: Tr.t("Écoutés récemment")
+                model: page.recentAlbums
+                delegate: CardView {
+                    required property var modelData
+                    card: modelData
+                    player: page.player
+                    router: page.router
+                }
+            }
+        }
+
+        Loader {
+            objectName: "playlistShelf"
+            width: column.width
+            active: page.playlists.length > 0
+            visible: active
+            sourceComponent: Shelf {
+                width: column.width
+                title: Tr.t("Tes playlists")
+                lead: Tr.t("Toujours à portée de main.")
+                model: page.playlists
+                delegate: CardView {
+                    required property var modelData
+                    card: modelData
+                    player: page.player
+                    router: page.router
+                }
+            }
+        }
+
+        Loader {
+            objectName: "homeTracks"
+            width: column.width
+            active: page.home.tracks.length > 0
+            visible: active
+            sourceComponent: TopTracks {
+                width: column.width
+                title: Tr.t(page.home.title)
+                lead: Tr.t(page.home.lead)
+                source: "home:loop"
+                tracks: page.home.tracks
+                showSource: false
+                player: page.player
+            }
+        }
+    }
+}
