@@ -49,7 +49,9 @@ Item {
             Image {
                 id: image
                 anchors.fill: parent
-                source: artwork.url
+                // Only the app's own images and web addresses: a file or any other scheme from
+                // an answer leaves the placeholder.
+                source: Format.artworkSource(artwork.url)
                 asynchronous: true
                 fillMode: Image.PreserveAspectCrop
                 sourceSize: Qt.size(Math.ceil(square.side * 2), Math.ceil(square.side * 2))

@@ -2,6 +2,7 @@
 
 #include "core/MusicProvider.h"
 #include "core/Translation.h"
+#include "core/WebUrl.h"
 
 #include <QCollator>
 
@@ -141,4 +142,11 @@ LibraryCard Format::card(const QVariantMap &fields) const
 bool Format::sameTrack(const QVariant &a, const QVariant &b) const
 {
     return a.canConvert<Track>() && b.canConvert<Track>() && a.value<Track>() == b.value<Track>();
+}
+
+QUrl Format::artworkSource(const QUrl &url) const
+{
+    if (url.scheme() == QLatin1String("qrc"))
+        return url;
+    return webUrl(url.toString(QUrl::FullyEncoded)).value_or(QUrl());
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -50,6 +51,9 @@ public:
     Q_INVOKABLE QString trackCountText(qint64 count) const { return trackCount(count); }
     Q_INVOKABLE QString orderLabel(int order) const;   // French, to be passed through Tr.t
     Q_INVOKABLE QString orderIcon(int order) const;
+    // What a cover view may load: the application's own images, or an address from outside that
+    // reads strictly as an http or https URL; anything else gives an empty URL.
+    Q_INVOKABLE QUrl artworkSource(const QUrl &url) const;
 
     // Value builders for previews, the gallery and tests: a Track or a LibraryCard from a plain
     // object with the record's fields ("cover" and "artworkUrl" absent when empty).
