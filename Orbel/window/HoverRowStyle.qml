@@ -23,4 +23,11 @@ T.AbstractButton {
         id: pointer
         cursorShape: Qt.PointingHandCursor
     }
+
+    // A button answers the left button only: with a hover handler inside it, the other buttons
+    // would press it too. This takes them and does nothing.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton | Qt.MiddleButton
+    }
 }
