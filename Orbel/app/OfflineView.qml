@@ -17,6 +17,8 @@ Rectangle {
             font.pixelSize: 16
             font.weight: Font.DemiBold
             color: Theme.zinc900
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -24,6 +26,8 @@ Rectangle {
             font.family: Theme.fontFamily
             font.pixelSize: 14
             color: Theme.zinc500
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         // 8 pt more above the button than between the texts.
         Item {

@@ -20,6 +20,9 @@ Item {
     implicitWidth: 160
     implicitHeight: column.implicitHeight
     width: fill ? implicitWidth : 160
+    Accessible.role: Accessible.Button
+    Accessible.name: card ? card.title : ""
+    Accessible.description: card ? Format.detailOf(card) : ""
 
     HoverHandler {
         id: hover

@@ -22,6 +22,10 @@ PlainPointerStyle {
     readonly property color borderColor: selected && service ? service.border : "transparent"
 
     hoverEnabled: true
+    Accessible.role: Accessible.Button
+    Accessible.name: title
+    Accessible.checkable: true
+    Accessible.checked: selected
 
     contentItem: Item {
         implicitWidth: label.implicitWidth + 28

@@ -17,6 +17,8 @@ Rectangle {
         y: 16
         width: notice.width - 40
         text: notice.text
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Theme.fontFamily

@@ -12,6 +12,8 @@ Column {
     Text {
         width: header.width
         text: header.title
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Theme.fontFamily
@@ -24,6 +26,8 @@ Column {
         width: header.width
         visible: header.lead !== ""
         text: header.lead
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Theme.fontFamily

@@ -12,6 +12,8 @@ Column {
     Text {
         width: section.width
         text: section.title
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Theme.fontFamily
@@ -24,6 +26,8 @@ Column {
         width: section.width
         visible: section.lead !== ""
         text: section.lead
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Theme.fontFamily

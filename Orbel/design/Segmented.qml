@@ -75,6 +75,10 @@ Item {
                 readonly property bool selected: index === control.selectedIndex
                 readonly property color ink: selected ? Theme.zinc900 : Theme.zinc500
                 onClicked: control.select(modelData.value)
+                Accessible.role: Accessible.Button
+                Accessible.name: modelData.label
+                Accessible.checkable: true
+                Accessible.checked: selected
 
                 contentItem: Item {
                     implicitWidth: label.implicitWidth + 22

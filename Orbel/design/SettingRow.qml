@@ -42,6 +42,8 @@ Item {
                     visible: row.titleView === null
                     width: parent.width
                     text: row.title
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: Theme.fontFamily
@@ -53,6 +55,8 @@ Item {
                     visible: row.description !== ""
                     width: parent.width
                     text: row.description
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.family: Theme.fontFamily

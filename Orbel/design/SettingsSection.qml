@@ -15,6 +15,8 @@ Column {
     Text {
         leftPadding: 4
         text: section.title
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 13
@@ -31,6 +33,8 @@ Column {
         leftPadding: 4
         rightPadding: 4
         text: section.note
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Theme.fontFamily

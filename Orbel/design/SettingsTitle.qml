@@ -5,6 +5,8 @@ import Orbel
 Text {
     property string title
     text: title
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
     topPadding: 8
     textFormat: Text.PlainText
     font.family: Theme.fontFamily

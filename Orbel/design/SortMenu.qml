@@ -11,6 +11,8 @@ PlainPointerStyle {
     signal chosen(int order)
 
     hoverEnabled: true
+    Accessible.role: Accessible.Button
+    Accessible.name: Tr.t("Trier par") + " : " + Tr.t(Format.orderLabel(menu.order))
     onClicked: open = !open
 
     contentItem: Row {
@@ -65,6 +67,10 @@ PlainPointerStyle {
                         id: entry
                         required property int modelData
                         hoverEnabled: true
+                        Accessible.role: Accessible.MenuItem
+                        Accessible.name: Tr.t(Format.orderLabel(modelData))
+                        Accessible.checkable: true
+                        Accessible.checked: modelData === menu.order
                         onClicked: {
                             menu.chosen(modelData)
                             menu.open = false

@@ -20,6 +20,9 @@ Item {
 
     implicitWidth: 400
     implicitHeight: content.implicitHeight + 16
+    // A screen reader reads the row as a button with its title and artists.
+    Accessible.role: Accessible.Button
+    Accessible.name: track ? track.title + ", " + track.artist : ""
 
     HoverHandler {
         id: hover

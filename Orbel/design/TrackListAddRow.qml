@@ -27,6 +27,8 @@ Item {
 
     Rectangle {
         visible: !pages.active
+        Accessible.role: Accessible.Button
+        Accessible.name: Tr.t("Ajouter un titre")
         anchors.fill: parent
         radius: 12
         color: hover.hovered ? Qt.alpha(Theme.zinc[200], 0.6)
