@@ -32,6 +32,18 @@ const QHash<QString, QString> &symbolMap()
         {QStringLiteral("shuffle"), QStringLiteral("shuffle")},
         {QStringLiteral("heart.fill"), QStringLiteral("heart")},
         {QStringLiteral("photo"), QStringLiteral("image")},
+        {QStringLiteral("play.circle"), QStringLiteral("circle-play")},
+        {QStringLiteral("square.grid.2x2"), QStringLiteral("layout-grid")},
+        {QStringLiteral("clock"), QStringLiteral("clock")},
+        {QStringLiteral("opticaldisc"), QStringLiteral("disc-3")},
+        {QStringLiteral("music.note.list"), QStringLiteral("list-music")},
+        {QStringLiteral("magnifyingglass"), QStringLiteral("search")},
+        {QStringLiteral("chevron.right"), QStringLiteral("chevron-right")},
+        {QStringLiteral("chevron.down"), QStringLiteral("chevron-down")},
+        {QStringLiteral("chevron.up"), QStringLiteral("chevron-up")},
+        {QStringLiteral("gearshape"), QStringLiteral("settings")},
+        {QStringLiteral("gearshape.fill"), QStringLiteral("settings")},
+        {QStringLiteral("key"), QStringLiteral("key-round")},
     };
     return map;
 }

@@ -8,7 +8,9 @@ set(_design_res ${CMAKE_CURRENT_SOURCE_DIR}/resources)
 set(_design_lucide ${CMAKE_SOURCE_DIR}/node_modules/lucide-static/icons)
 set(_design_icon_names
   music play pause refresh-cw calendar-plus type mic-vocal chevrons-up-down check ellipsis plus
-  sun moon monitor sun-moon globe triangle-alert shuffle heart image)
+  sun moon monitor sun-moon globe triangle-alert shuffle heart image
+  circle-play layout-grid clock disc-3 list-music search chevron-right chevron-down chevron-up settings
+  key-round)
 set(_design_icons "")
 foreach(name IN LISTS _design_icon_names)
   if(EXISTS ${_design_lucide}/${name}.svg)
