@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -154,6 +155,20 @@ QList<QJsonObject> rows(const StandinState &state, Provider provider)
     };
     addSongs(plan.top, "top_track");
     addSongs(plan.saved, "saved_track");
+    // A larger library repeats the catalogue's songs under ids of their own. They show like any
+    // track but the services do not know them.
+    const int wanted = state.setting("libraryTracks").toInt(0);
+    for (int n = int(plan.saved.size()); n < wanted; ++n) {
+        const CatalogueSong &song = catalogue.songs().at(n % catalogue.songs().size());
+        const CatalogueAlbum *album = catalogue.album(song.album);
+        items.append(QJsonObject{
+            {"provider", wire}, {"kind", "saved_track"},
+            {"provider_item_id", catalogue.serviceId(provider, "track", song.key + '#' + QString::number(n))},
+            {"title", song.title}, {"subtitle", song.artist}, {"album", album->title},
+            {"artwork_url", CatalogueJson::artworkUrl(state, album->key)}, {"track_count", QJsonValue()},
+            {"duration_ms", qint64(song.duration * 1000)}, {"position", position++},
+        });
+    }
     addSongs(plan.recent, "recent_track");
     for (const QString &key : plan.playlists) {
         const CataloguePlaylist *playlist = catalogue.playlist(key);
@@ -179,7 +194,8 @@ QList<QJsonObject> rows(const StandinState &state, Provider provider)
 
 int expectedTracks(const StandinState &state, Provider provider)
 {
-    return int(state.catalogue().library(provider).saved.size());
+    const int saved = int(state.catalogue().library(provider).saved.size());
+    return std::max(saved, state.setting("libraryTracks").toInt(0));
 }
 
 int expectedPlaylists(const StandinState &state, Provider provider)

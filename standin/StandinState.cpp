@@ -19,6 +19,8 @@ StandinState::StandinState()
         {"linkStatus", "confirm"},
         {"linkPage", "redirect"},
         {"newDeviceProviders", QJsonArray{}},
+        // Saved tracks of each library a sync writes; 0 keeps the demo catalogue's own lists.
+        {"libraryTracks", 0},
         {"appleMusicTaken", false},
         // Spotify Connect
         {"spotifyComputerDevice", true},

@@ -8,6 +8,7 @@
 #include "routes/Routes.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -23,7 +24,7 @@ namespace {
 
 void usage()
 {
-    std::fputs("usage: orbel-standin [--port-file FILE] [--base-port N]\n", stderr);
+    std::fputs("usage: orbel-standin [--port-file FILE] [--base-port N] [--demo-library TRACKS]\n", stderr);
 }
 
 } // namespace
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
 {
     QString portFile;
     int basePort = 0;
+    int demoTracks = -1;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--port-file") && i + 1 < argc) {
@@ -40,6 +42,15 @@ int main(int argc, char **argv)
             bool ok = false;
             basePort = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
             if (!ok || basePort <= 0 || basePort > 65535 - 6) {
+                usage();
+                return 2;
+            }
+        } else if (arg == QLatin1String("--demo-library") && i + 1 < argc) {
+            // Every new device's user starts with Spotify linked and synced, its library holding
+            // this many saved tracks (the benchmarks' large library).
+            bool ok = false;
+            demoTracks = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
+            if (!ok || demoTracks < 0 || demoTracks > 1000000) {
                 usage();
                 return 2;
             }
@@ -65,6 +76,8 @@ int main(int argc, char **argv)
 
     // The state lives until the process ends: background syncs may still hold it.
     auto *state = new StandinState;
+    if (demoTracks >= 0)
+        state->mergeSettings(QJsonObject{{"newDeviceProviders", QJsonArray{"spotify"}}, {"libraryTracks", demoTracks}});
     std::vector<std::unique_ptr<Service>> services;
     QJsonObject ports;
     int offset = 0;
