@@ -2,12 +2,16 @@
 
 #include "account/Session.h"
 #include "app/OrbelApp.h"
+#include "app/Route.h"
+#include "app/Router.h"
 #include "core/MusicProvider.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeySequence>
+#include <QMetaEnum>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -22,6 +26,11 @@
 #include <cstdio>
 #include <ctime>
 #include <unistd.h>
+
+// The window system's pass through the shortcuts for a key press, which Qt GUI exports for test
+// drivers: a key sent this way reaches window shortcuts as a typed one would.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString &text, bool autorep, ushort count);
 
 namespace {
 
@@ -88,7 +97,11 @@ Automation::Automation(OrbelApp *app, QObject *parent)
     : QObject(parent)
     , m_app(app)
 {
-    connect(app, &OrbelApp::viewShown, this, [this](const QString &name) { say("view " + name.toUtf8()); });
+    connect(app, &OrbelApp::viewShown, this, [this](const QString &name) {
+        if (name == QLatin1String("main"))
+            m_mainShown = true;
+        say("view " + name.toUtf8());
+    });
     m_stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
     connect(m_stdin, &QSocketNotifier::activated, this, [this] {
         char buffer[4096];
@@ -111,10 +124,15 @@ void Automation::attach(QQuickWindow *window)
 {
     m_window = window;
     connect(window, &QQuickWindow::frameSwapped, this, [this] {
-        if (m_firstFrame)
-            return;
-        m_firstFrame = true;
-        say("first-frame " + QByteArray::number(msSinceProcessStart()));
+        if (!m_firstFrame) {
+            m_firstFrame = true;
+            say("first-frame " + QByteArray::number(msSinceProcessStart()));
+        }
+        if (m_mainShown && !m_mainFrame) {
+            m_mainFrame = true;
+            say("main-frame " + QByteArray::number(msSinceProcessStart()));
+            watchStalls();
+        }
     });
 }
 
@@ -136,6 +154,18 @@ void Automation::command(const QByteArray &line)
         linkSpotify();
     } else if (verb == "link-state") {
         linkState();
+    } else if (verb == "find" && m_window) {
+        say(findVisible(m_window->contentItem(), argument) ? "find yes" : "find no");
+    } else if (verb == "route") {
+        route();
+    } else if (verb == "key") {
+        key(argument);
+    } else if (verb == "library") {
+        Session *session = m_app ? m_app->session() : nullptr;
+        say("library " + QByteArray(session && session->libraryLoaded() ? "1" : "0") + ' '
+            + QByteArray::number(session ? session->library().savedTracks.size() : 0));
+    } else if (verb == "stalls") {
+        say("stalls " + QByteArray::number(m_longestStall) + ' ' + QByteArray::number(m_stallsOver50));
     } else if (verb == "rss") {
         say("rss " + QByteArray::number(residentKb()));
     } else if (verb == "grab" && m_window) {
@@ -204,4 +234,76 @@ void Automation::linkState()
     const std::optional<Session::LinkOutcome> outcome = session ? session->linkOutcome() : std::nullopt;
     say("link-state " + (nonce ? nonce->toUtf8() : QByteArray("-")) + ' '
         + (outcome ? providerId(outcome->provider).toUtf8() + ':' + outcome->outcome.toUtf8() : QByteArray("-")));
+}
+
+void Automation::route()
+{
+    Router *router = m_app ? m_app->router() : nullptr;
+    if (!router) {
+        say("route -");
+        return;
+    }
+    const Route current = router->route();
+    QByteArray line = "route " + QByteArray(QMetaEnum::fromType<Route::Kind>().valueToKey(current.kind()));
+    for (const Crumb &crumb : current.crumbs())
+        line += '|' + crumb.label.toUtf8();
+    say(line);
+}
+
+void Automation::key(const QString &sequence, int attempt)
+{
+    if (!m_window) {
+        say("key-failed");
+        return;
+    }
+    // A window shortcut needs its window active, which a display without a window manager
+    // never makes it by itself: ask, and wait a little for it.
+    if (!m_window->isActive() && attempt < 40) {
+        if (attempt == 0)
+            m_window->requestActivate();
+        QTimer::singleShot(25, this, [this, sequence, attempt] { key(sequence, attempt + 1); });
+        return;
+    }
+    sendKey(sequence);
+}
+
+void Automation::sendKey(const QString &sequence)
+{
+    const QKeySequence keys = QKeySequence::fromString(sequence, QKeySequence::PortableText);
+    if (!m_window || keys.isEmpty()) {
+        say("key-failed");
+        return;
+    }
+    const QKeyCombination combination = keys[0];
+    const int code = int(combination.key());
+    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+    const QString text = code >= 0x20 && code < 0x7f && !(modifiers & Qt::ControlModifier)
+        ? QString(QChar(code)) : QString();
+    // A shortcut takes the press first, as with a typed key; otherwise the focused item gets it.
+    if (!qt_sendShortcutOverrideEvent(m_window, 0, code, modifiers, text, false, 1)) {
+        QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+        QGuiApplication::sendEvent(m_window, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
+    QGuiApplication::sendEvent(m_window, &release);
+    say("keyed");
+}
+
+// A precise timer that should fire every 4 ms: any longer gap is time the GUI thread spent on
+// something else, which the user feels as a stall.
+void Automation::watchStalls()
+{
+    if (m_stallTick)
+        return;
+    m_stallTick = new QTimer(this);
+    m_stallTick->setTimerType(Qt::PreciseTimer);
+    m_stallTick->setInterval(4);
+    m_sinceTick.start();
+    connect(m_stallTick, &QTimer::timeout, this, [this] {
+        const qint64 gap = m_sinceTick.restart() - 4;
+        m_longestStall = std::max(m_longestStall, gap);
+        if (gap > 50)
+            ++m_stallsOver50;
+    });
+    m_stallTick->start();
 }

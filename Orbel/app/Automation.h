@@ -7,13 +7,21 @@
 class OrbelApp;
 class QQuickWindow;
 class QSocketNotifier;
+class QTimer;
 
 // Lets tests, screenshots and the start-up benchmark drive the real application. Only active
 // when ORBEL_AUTOMATION=1; a normal run neither reads stdin nor prints anything.
 //
 // Printed on stdout, one line each: "first-frame <ms since process start>", "view <name>" when
-// the root view changes what it shows. Read from stdin, one command a line:
+// the root view changes what it shows, "main-frame <ms since process start>" for the first frame
+// that shows the main window. Read from stdin, one command a line:
 //   click <objectName>   presses the visible, enabled item of that name with the mouse
+//   find <objectName>    prints "find yes" when a visible item of that name exists, else "find no"
+//   key <sequence>       types a key combination ("Ctrl+[") into the window
+//   route                prints "route <kind>|<crumb>|<crumb>…" (the main window's route)
+//   library              prints "library <0 or 1: loaded> <saved tracks>"
+//   stalls               prints "stalls <longest> <count over 50 ms>": the longest time, in ms,
+//                        the event loop went without turning since the main window's first frame
 //   grab <file.png>      saves the window's content
 //   rss                  prints "rss <kB>" (resident memory)
 //   link-spotify         starts linking Spotify with an authorisation page that never finishes, so
@@ -35,11 +43,21 @@ private:
     void say(const QByteArray &line);
     void linkSpotify();
     void linkState();
+    void route();
+    void key(const QString &sequence, int attempt = 0);
+    void sendKey(const QString &sequence);
+    void watchStalls();
 
     QPointer<OrbelApp> m_app;
     QPointer<QQuickWindow> m_window;
     QSocketNotifier *m_stdin = nullptr;
     QByteArray m_pending;
     bool m_firstFrame = false;
+    bool m_mainShown = false;
+    bool m_mainFrame = false;
+    QTimer *m_stallTick = nullptr;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longestStall = 0;
+    int m_stallsOver50 = 0;
     bool m_followsLinkOutcome = false;
 };
