@@ -1,0 +1,247 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Orbel
+
+// The main window's left column: the logo, the search field, the page rows, the library rows, the
+// pinned playlists and the playlists of the service chosen in the settings ("sidebarPlaylists"),
+// and the settings menu at the foot. The menu starts open when "OrbelMenu" is true (read once,
+// never written); a click anywhere else in the sidebar, Escape and any change of page close it.
+Item {
+    id: sidebar
+    objectName: "sidebar"
+    property var session: App.session
+    property var router: App.router
+    property var updater: App.updater
+
+    property alias query: search.query
+    readonly property alias searching: search.searching
+    property bool menuOpen: false
+    readonly property bool reduceMotion: Theme.reduceMotion
+
+    // "sidebarPlaylists": a service's wire value, or "all" (the default) for every service.
+    property string sidebarPlaylists: readPlaylistsSetting()
+    function readPlaylistsSetting() {
+        const value = UserDefaults.value("sidebarPlaylists")
+        return typeof value === "string" ? value : "all"
+    }
+    Connections {
+        target: UserDefaults
+        function onChanged(key) {
+            if (key === "sidebarPlaylists")
+                sidebar.sidebarPlaylists = sidebar.readPlaylistsSetting()
+        }
+    }
+
+    readonly property var libraryPlaylists: session ? session.playlists : []
+    readonly property var pinnedPlaylists: session ? session.pinnedPlaylists : []
+    readonly property var servicePlaylists: SidebarLists.servicePlaylists(libraryPlaylists, sidebarPlaylists)
+
+    Component.onCompleted: menuOpen = UserDefaults.value("OrbelMenu") === true
+
+    Connections {
+        target: sidebar.router
+        function onRouteChanged() { sidebar.menuOpen = false }
+    }
+
+    Column {
+        anchors.fill: parent
+        spacing: 0
+
+        // The logo sits at the bottom of a 78-point band, clear of the window buttons.
+        Item {
+            width: parent.width
+            height: 78 + 6
+            AnimatedLogo {
+                x: 20
+                y: 78 - height
+                logoHeight: 30
+            }
+        }
+
+        SidebarSearchField {
+            id: search
+            x: 12
+            width: parent.width - 24
+            router: sidebar.router
+        }
+
+        Item {
+            id: listArea
+            width: parent.width
+            height: parent.height - 84 - search.height - menuButtonArea.height
+
+            Flickable {
+                id: list
+                objectName: "sidebarList"
+                anchors.fill: parent
+                contentWidth: width
+                contentHeight: rows.height + 24
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                // The list fades out over its top and bottom 3 %.
+                layer.enabled: true
+                layer.effect: OpacityMask {
+                    maskSource: LinearGradient {
+                        width: list.width
+                        height: list.height
+                        start: Qt.point(0, 0)
+                        end: Qt.point(0, list.height)
+                        gradient: Gradient {
+                            GradientStop { position: 0; color: "transparent" }
+                            GradientStop { position: 0.03; color: "black" }
+                            GradientStop { position: 0.97; color: "black" }
+                            GradientStop { position: 1; color: "transparent" }
+                        }
+                    }
+                }
+
+                Column {
+                    id: rows
+                    x: 12
+                    y: 12
+                    width: list.width - 24
+                    spacing: 2
+
+                    NavRow {
+                        objectName: "navListen"
+                        width: rows.width
+                        title: Tr.t("Écouter")
+                        symbol: "play.circle"
+                        route: sidebar.router ? sidebar.router.page(Route.Listen) : undefined
+                        router: sidebar.router
+                    }
+                    NavRow {
+                        objectName: "navExplore"
+                        width: rows.width
+                        title: Tr.t("Explorer")
+                        symbol: "square.grid.2x2"
+                        route: sidebar.router ? sidebar.router.page(Route.Explore) : undefined
+                        router: sidebar.router
+                    }
+                    Item {
+                        width: rows.width
+                        height: 25
+                        Rectangle {
+                            y: 12
+                            width: parent.width
+                            height: 1
+                            color: Theme.zinc200
+                        }
+                    }
+
+                    NavSection {
+                        objectName: "sectionLibrary"
+                        width: rows.width
+                        title: Tr.t("Bibliothèque")
+                        content: Column {
+                            spacing: 2
+                            Repeater {
+                                model: [
+                                    { title: "Ajouts récents", icon: "clock", kind: Route.Recent },
+                                    { title: "Artistes", icon: "music.mic", kind: Route.Artists },
+                                    { title: "Albums", icon: "opticaldisc", kind: Route.Albums },
+                                    { title: "Morceaux", icon: "music.note", kind: Route.Songs },
+                                    { title: "Playlists", icon: "music.note.list", kind: Route.Playlists }
+                                ]
+                                delegate: NavRow {
+                                    required property var modelData
+                                    objectName: "navLibrary" + modelData.kind
+                                    width: rows.width
+                                    title: Tr.t(modelData.title)
+                                    symbol: modelData.icon
+                                    route: sidebar.router ? sidebar.router.page(modelData.kind) : undefined
+                                    router: sidebar.router
+                                }
+                            }
+                        }
+                    }
+
+                    Loader {
+                        width: rows.width
+                        active: sidebar.pinnedPlaylists.length > 0
+                        sourceComponent: NavSection {
+                            objectName: "sectionPinned"
+                            title: Tr.t("Épinglées")
+                            content: PlaylistRows { cards: sidebar.pinnedPlaylists; router: sidebar.router }
+                        }
+                    }
+
+                    Loader {
+                        width: rows.width
+                        active: sidebar.servicePlaylists.length > 0
+                        sourceComponent: NavSection {
+                            objectName: "sectionPlaylists"
+                            title: Tr.t("Playlists")
+                            content: PlaylistRows { cards: sidebar.servicePlaylists; router: sidebar.router }
+                        }
+                    }
+                }
+            }
+        }
+
+        Item {
+            id: menuButtonArea
+            width: parent.width
+            height: 4 + 40 + 12
+            SidebarMenuButton {
+                x: 12
+                y: 4
+                width: parent.width - 24
+                height: 40
+                updater: sidebar.updater
+                open: sidebar.menuOpen
+                onToggleRequested: sidebar.menuOpen = !sidebar.menuOpen
+            }
+        }
+    }
+
+    // While the menu is open, every click in the sidebar outside the panel closes it, the one on
+    // the menu button included.
+    MouseArea {
+        objectName: "menuDismissArea"
+        anchors.fill: parent
+        visible: sidebar.menuOpen
+        acceptedButtons: Qt.AllButtons
+        onClicked: sidebar.menuOpen = false
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        context: Qt.WindowShortcut
+        enabled: sidebar.menuOpen
+        onActivated: sidebar.menuOpen = false
+    }
+
+    // The panel floats above the menu button: it springs up from its bottom centre, or only
+    // fades under reduce motion, where it also shows and hides at once.
+    Item {
+        id: panelSlot
+        x: 12
+        width: parent.width - 24
+        height: panelLoader.item ? panelLoader.item.implicitHeight : 0
+        y: parent.height - 58 - height + 8 * (1 - shown)
+        property real shown: sidebar.menuOpen ? 1 : 0
+        Behavior on shown {
+            enabled: !sidebar.reduceMotion
+            NumberAnimation { duration: 300; easing.type: Easing.OutBack; easing.overshoot: 0.8 }
+        }
+        opacity: Math.max(0, Math.min(1, shown))
+        transform: Scale {
+            origin.x: panelSlot.width / 2
+            origin.y: panelSlot.height
+            xScale: sidebar.reduceMotion ? 1 : 0.92 + 0.08 * panelSlot.shown
+            yScale: xScale
+        }
+
+        Loader {
+            id: panelLoader
+            width: parent.width
+            active: sidebar.menuOpen || panelSlot.shown > 0
+            sourceComponent: SidebarMenuPanel {
+                router: sidebar.router
+                updater: sidebar.updater
+                onClose: sidebar.menuOpen = false
+            }
+        }
+    }
+}

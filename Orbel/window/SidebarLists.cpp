@@ -1,0 +1,48 @@
+#include "window/SidebarLists.h"
+
+#include "core/Blanks.h"
+#include "core/MusicProvider.h"
+
+#include <algorithm>
+
+QList<LibraryCard> SidebarLists::servicePlaylists(const QList<LibraryCard> &playlists, const QString &setting)
+{
+    const std::optional<MusicProvider> chosen = providerFromId(setting);
+    if (!chosen)
+        return playlists;
+    QList<LibraryCard> ofService;
+    std::copy_if(playlists.cbegin(), playlists.cend(), std::back_inserter(ofService),
+                 [&](const LibraryCard &card) { return card.provider == *chosen; });
+    return ofService.isEmpty() ? playlists : ofService;
+}
+
+QVariantList SidebarLists::servicePlaylists(const QVariantList &playlists, const QString &setting) const
+{
+    QList<LibraryCard> cards;
+    cards.reserve(playlists.size());
+    for (const QVariant &value : playlists) {
+        if (value.canConvert<LibraryCard>())
+            cards.append(value.value<LibraryCard>());
+    }
+    QVariantList shown;
+    for (const LibraryCard &card : servicePlaylists(cards, setting))
+        shown.append(QVariant::fromValue(card));
+    return shown;
+}
+
+bool SidebarLists::isSearchable(QStringView query)
+{
+    return !trimBlanks(query).isEmpty();
+}
+
+bool SidebarLists::sameCards(const QVariantList &a, const QVariantList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!a[i].canConvert<LibraryCard>() || !b[i].canConvert<LibraryCard>()
+            || a[i].value<LibraryCard>() != b[i].value<LibraryCard>())
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,81 @@
+import QtQuick
+import Orbel
+
+// The wide "Réglages" button at the foot of the sidebar: it opens and closes the settings menu.
+// Its gear carries the red update cue while an update is available. The chevron points up while
+// the menu is closed and down while it is open; the turn and the fill follow the menu in 0.18 s,
+// whatever the reduce-motion settings, while the hover fill changes at once.
+PlainPointerStyle {
+    id: button
+    objectName: "sidebarMenuButton"
+    // The sidebar's open state, shown here; a click asks the sidebar to flip it.
+    property bool open: false
+    signal toggleRequested()
+    property var updater: App.updater
+    readonly property bool updateAvailable: !!updater && updater.hasAvailable
+
+    implicitHeight: 40
+    hoverEnabled: true
+    focusPolicy: Qt.NoFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: Tr.t("Réglages")
+
+    onClicked: toggleRequested()
+
+    background: Rectangle {
+        objectName: "menuButtonFill"
+        radius: 14
+        readonly property bool strong: button.hovered || button.open
+        color: strong ? Qt.alpha(Theme.zinc[300], 0.8) : Qt.alpha(Theme.zinc[200], 0.65)
+        Behavior on color {
+            enabled: !button.hovered
+            ColorAnimation { duration: 180; easing.type: Easing.OutQuad }
+        }
+    }
+
+    contentItem: Item {
+        readonly property color ink: Theme.zinc[800]
+        Item {
+            id: gear
+            x: 12
+            width: 18
+            height: 18
+            anchors.verticalCenter: parent.verticalCenter
+            SymbolIcon {
+                anchors.centerIn: parent
+                name: "gearshape.fill"
+                size: 13
+                color: parent.parent.ink
+            }
+            Loader {
+                active: button.updateAvailable
+                // At the gear's top-right corner, 4 pt further right and 3 pt higher.
+                x: gear.width / 2 + 13 / 2 - 4 + 4
+                y: gear.height / 2 - 13 / 2 - 4 - 3
+                sourceComponent: UpdateDot {}
+            }
+        }
+        Text {
+            anchors.left: gear.right
+            anchors.leftMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            text: Tr.t("Réglages")
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            font.weight: Font.Medium
+            color: parent.ink
+            Accessible.ignored: true
+        }
+        SymbolIcon {
+            objectName: "menuChevron"
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            name: "chevron.up"
+            size: 10
+            color: Theme.zinc[600]
+            rotation: button.open ? 180 : 0
+            Behavior on rotation { NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
+        }
+    }
+}

@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Templates as T
+import Orbel
+
+// The sidebar's search field. Ctrl+K (any page, whatever the "shortcuts" setting) puts the
+// keyboard in it and Escape takes it out again. Return opens the search page for the text exactly
+// as typed, unless the text is only blanks (spaces and tabs); the field keeps its text and focus.
+// Nothing is searched while typing: the search page does the searching.
+Rectangle {
+    id: box
+    property var router: App.router
+    property alias query: field.text
+    readonly property alias searching: field.activeFocus
+
+    implicitHeight: 32
+    radius: 12
+    color: Qt.alpha(Theme.zinc200, 0.8)
+
+    function focusField() { field.forceActiveFocus(Qt.ShortcutFocusReason) }
+
+    function submit() {
+        if (!box.router || !SidebarLists.isSearchable(field.text))
+            return
+        box.router.navigate(box.router.search(field.text))
+    }
+
+    SymbolIcon {
+        id: glass
+        x: 12
+        anchors.verticalCenter: parent.verticalCenter
+        name: "magnifyingglass"
+        size: 11
+        color: Theme.zinc500
+    }
+
+    T.TextField {
+        id: field
+        objectName: "sidebarSearchField"
+        anchors.left: glass.right
+        anchors.leftMargin: 8
+        anchors.right: hint.left
+        anchors.rightMargin: 8
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        padding: 0
+        background: null
+        placeholderText: Tr.t("Rechercher")
+        placeholderTextColor: Theme.zinc400
+        color: Theme.zinc900
+        selectionColor: Qt.alpha(Theme.zinc[400], 0.5)
+        selectedTextColor: Theme.zinc900
+        font.family: Theme.fontFamily
+        font.pixelSize: 12
+        verticalAlignment: TextInput.AlignVCenter
+        selectByMouse: true
+        Accessible.name: Tr.t("Rechercher")
+
+        onAccepted: box.submit()
+        Keys.onEscapePressed: event => {
+            box.forceActiveFocus()
+            event.accepted = true
+        }
+
+        // The template draws no placeholder of its own.
+        Text {
+            anchors.fill: parent
+            visible: field.text.length === 0 && !field.preeditText
+            text: field.placeholderText
+            font: field.font
+            color: field.placeholderTextColor
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            Accessible.ignored: true
+        }
+    }
+
+    Text {
+        id: hint
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        text: "Ctrl+K"
+        font.family: Theme.fontFamily
+        font.pixelSize: 11
+        font.weight: Font.Medium
+        color: Theme.zinc400
+        Accessible.ignored: true
+    }
+
+    Shortcut {
+        sequence: "Ctrl+K"
+        context: Qt.WindowShortcut
+        onActivated: box.focusField()
+    }
+}

@@ -1,0 +1,244 @@
+import QtQuick
+import QtTest
+import Orbel
+
+Item {
+    id: root
+    width: 256
+    height: 900
+
+    Fixtures { id: fx }
+    Component { id: routerComponent; Router {} }
+    Component { id: sidebarComponent; Sidebar { width: 256; height: 900 } }
+    // Something outside the sidebar that can hold the keyboard, like a page.
+    TextInput { id: elsewhere; y: 890; width: 10; height: 10 }
+
+    TestCase {
+        name: "Sidebar"
+        when: windowShown
+
+        property var router
+        property var session
+        property var updater
+
+        function init() {
+            UserDefaults.setValue("language", "fr")
+            router = createTemporaryObject(routerComponent, root)
+            session = createTemporaryObject(fx.session, root)
+            updater = createTemporaryObject(fx.updater, root)
+        }
+        function cleanup() {
+            for (const key of ["language", "OrbelMenu", "sidebarPlaylists", "reduceMotion"])
+                UserDefaults.setValue(key, undefined)
+        }
+
+        function makeSidebar() {
+            const sidebar = createTemporaryObject(sidebarComponent, root,
+                                                  { router: router, session: session, updater: updater })
+            waitForRendering(sidebar)
+            return sidebar
+        }
+        function rowTitles(sidebar, section) {
+            const found = fx.find(sidebar, section)
+            return found ? fx.findAll(found, "playlistRow").map(r => r.title) : null
+        }
+
+        function test_search_submission_data() {
+            return [
+                { tag: "only spaces", text: "   ", opens: false },
+                { tag: "tab and no-break space", text: "\t\u00a0", opens: false },
+                { tag: "spaces kept around a word", text: "  jazz ", opens: true },
+                { tag: "line break counts as text", text: "\n", opens: true },
+            ]
+        }
+        function test_search_submission(data) {
+            const sidebar = makeSidebar()
+            const field = fx.find(sidebar, "sidebarSearchField")
+            field.forceActiveFocus()
+            field.text = data.text
+            keyClick(Qt.Key_Return)
+            compare(router.route.kind, data.opens ? Route.Search : Route.Listen)
+            if (data.opens)
+                compare(router.route.text, data.text)
+            // The field keeps its text and the keyboard.
+            compare(field.text, data.text)
+            verify(field.activeFocus)
+            // The same text again adds nothing to the history.
+            const back = router.back.length
+            keyClick(Qt.Key_Return)
+            compare(router.back.length, back)
+        }
+
+        function test_typed_query_reaches_the_route() {
+            const sidebar = makeSidebar()
+            fx.find(sidebar, "sidebarSearchField").forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_L)
+            keyClick(Qt.Key_A)
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Return)
+            compare(router.route.text, "  la ")
+        }
+
+        function test_ctrl_k_and_escape() {
+            UserDefaults.setValue("OrbelMenu", true)
+            const sidebar = makeSidebar()
+            const field = fx.find(sidebar, "sidebarSearchField")
+            elsewhere.forceActiveFocus()
+            keyClick(Qt.Key_K, Qt.ControlModifier)
+            verify(field.activeFocus)
+            verify(sidebar.searching)
+            compare(router.route.kind, Route.Listen)
+            verify(sidebar.menuOpen)   // the menu stays as it was
+
+            // Escape closes the menu first, then takes the keyboard out of the field.
+            keyClick(Qt.Key_Escape)
+            verify(!sidebar.menuOpen)
+            verify(field.activeFocus)
+            keyClick(Qt.Key_Escape)
+            verify(!field.activeFocus)
+        }
+
+        function test_service_playlists_section_data() {
+            return [
+                { tag: "all", setting: "all", titles: ["Road trip", "Focus", "Nuit"] },
+                { tag: "spotify", setting: "spotify", titles: ["Road trip", "Nuit"] },
+                { tag: "a service without playlists", setting: "apple_music", titles: ["Road trip", "Focus", "Nuit"] },
+                { tag: "no library", setting: "all", empty: true, titles: null },
+            ]
+        }
+        function test_service_playlists_section(data) {
+            UserDefaults.setValue("sidebarPlaylists", data.setting)
+            session.playlists = data.empty ? [] : [
+                fx.card("spotify:playlist:p1", "Road trip"), fx.card("deezer:playlist:p2", "Focus"),
+                fx.card("spotify:playlist:p3", "Nuit") ]
+            const sidebar = makeSidebar()
+            compare(rowTitles(sidebar, "sectionPlaylists"), data.titles)
+        }
+
+        function test_setting_change_applies_at_once() {
+            session.playlists = [ fx.card("spotify:playlist:p1", "Road trip"), fx.card("deezer:playlist:p2", "Focus") ]
+            const sidebar = makeSidebar()
+            compare(rowTitles(sidebar, "sectionPlaylists"), ["Road trip", "Focus"])
+            UserDefaults.setValue("sidebarPlaylists", "deezer")
+            tryVerify(() => JSON.stringify(rowTitles(sidebar, "sectionPlaylists")) === JSON.stringify(["Focus"]))
+        }
+
+        function test_pinned_section() {
+            const sidebar = makeSidebar()
+            compare(fx.find(sidebar, "sectionPinned"), null)
+            const pinned = fx.card("spotify:playlist:p1", "<b>Road trip</b>", { artworkUrl: "file:///etc/passwd" })
+            session.pinnedPlaylists = [pinned]
+            tryVerify(() => fx.find(sidebar, "sectionPinned") !== null)
+            const row = fx.find(fx.find(sidebar, "sectionPinned"), "playlistRow")
+            compare(row.title, "<b>Road trip</b>")
+            compare(fx.find(row, "rowTitle").textFormat, Text.PlainText)
+            compare(String(row.artwork), "")   // not a web address: the placeholder shows
+            mouseClick(row)
+            compare(router.route.kind, Route.Collection)
+            compare(router.route.card.source, "spotify:playlist:p1")
+            // Highlighted only for an equal card.
+            compare(fx.find(row, "rowFill").opacity, 0.6)
+        }
+
+        function test_rows_highlight_and_hover() {
+            const sidebar = makeSidebar()
+            const listen = fx.find(sidebar, "navListen")
+            const explore = fx.find(sidebar, "navExplore")
+            compare(fx.find(listen, "rowFill").opacity, 0.6)
+            compare(fx.find(explore, "rowFill").opacity, 0)
+            mouseMove(explore, 20, 10)
+            tryCompare(fx.find(explore, "rowFill"), "opacity", 0.35)
+            mouseMove(listen, 20, 10)
+            compare(fx.find(listen, "rowFill").opacity, 0.6)   // the selected fill stays
+            tryCompare(fx.find(explore, "rowFill"), "opacity", 0)
+
+            // The selected row's click changes nothing; a right-click on a page row neither.
+            mouseClick(listen)
+            compare(router.back.length, 0)
+            mouseClick(explore, 20, 10, Qt.RightButton)
+            compare(router.route.kind, Route.Listen)
+            mouseClick(explore)
+            compare(router.route.kind, Route.Explore)
+            compare(fx.find(explore, "rowFill").opacity, 0.6)
+        }
+
+        function test_right_click_opens_a_playlist_rows_menu() {
+            session.playlists = [ fx.card("spotify:playlist:p1", "Road trip") ]
+            const sidebar = makeSidebar()
+            const row = fx.find(fx.find(sidebar, "sectionPlaylists"), "playlistRow")
+            mouseClick(row, 30, 12, Qt.RightButton)
+            verify(row.menuOpen)
+            compare(row.menuAnchor, Qt.point(30, 12))
+            compare(router.route.kind, Route.Listen)   // neither selected nor opened
+        }
+
+        function test_section_folds() {
+            const sidebar = makeSidebar()
+            const library = fx.find(sidebar, "sectionLibrary")
+            verify(fx.find(library, "navLibrary" + Route.Albums) !== null)
+            mouseClick(fx.find(library, "sectionHeader"))
+            verify(!library.open)
+            tryVerify(() => fx.find(library, "navLibrary" + Route.Albums) === null)
+            compare(fx.find(library, "sectionChevron").rotation, -90)
+            mouseClick(fx.find(library, "sectionHeader"))
+            tryVerify(() => fx.find(library, "navLibrary" + Route.Albums) !== null)
+            tryCompare(fx.find(library, "sectionChevron"), "rotation", 0)
+        }
+
+        function test_menu_default_and_closing_data() {
+            return [
+                { tag: "outside click", close: "click" },
+                { tag: "route change", close: "route" },
+                { tag: "entry", close: "entry" },
+            ]
+        }
+        function test_menu_default_and_closing(data) {
+            UserDefaults.setValue("OrbelMenu", true)
+            UserDefaults.setValue("reduceMotion", true)
+            const sidebar = makeSidebar()
+            verify(sidebar.menuOpen)
+            verify(fx.find(sidebar, "sidebarMenuPanel") !== null)
+            if (data.close === "click") {
+                // A click on a row lands on the clear layer: the menu closes, the page stays.
+                mouseClick(fx.find(sidebar, "navExplore"))
+                compare(router.route.kind, Route.Listen)
+            } else if (data.close === "route") {
+                router.navigate(router.page(Route.Albums))
+            } else {
+                mouseClick(fx.find(sidebar, "menuSettings"))
+                compare(router.route.kind, Route.Settings)
+            }
+            verify(!sidebar.menuOpen)
+            compare(fx.find(sidebar, "sidebarMenuPanel"), null)
+            compare(UserDefaults.value("OrbelMenu"), true)   // never written
+        }
+
+        function test_menu_button_and_update_cue() {
+            UserDefaults.setValue("reduceMotion", true)
+            const sidebar = makeSidebar()
+            const button = fx.find(sidebar, "sidebarMenuButton")
+            compare(fx.findAll(sidebar, "updateDot").length, 0)
+            mouseClick(button)
+            verify(sidebar.menuOpen)
+            tryCompare(fx.find(button, "menuChevron"), "rotation", 180)
+            compare(fx.findAll(sidebar, "updateDot").length, 0)
+
+            updater.hasAvailable = true
+            // One on the gear, one after "Réglages"; "Comptes liés" never has one.
+            compare(fx.findAll(sidebar, "updateDot").length, 2)
+            compare(fx.findAll(fx.find(sidebar, "menuProfile"), "updateDot").length, 0)
+            compare(fx.findAll(fx.find(sidebar, "menuSettings"), "updateDot").length, 1)
+
+            // Opening the profile page that already shows changes nothing but the menu.
+            router.navigate(router.page(Route.Profile))
+            mouseClick(button)
+            verify(sidebar.menuOpen)
+            const back = router.back.length
+            mouseClick(fx.find(sidebar, "menuProfile"))
+            verify(!sidebar.menuOpen)
+            compare(router.back.length, back)
+        }
+    }
+}

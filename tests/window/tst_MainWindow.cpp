@@ -1,0 +1,222 @@
+// The real application against orbel-standin: the main window it reaches, driven and read through
+// the app's automation channel, and the accessibility tree a screen reader gets from it.
+#include "AppHarness.h"
+#include "AtspiTree.h"
+
+#include "common/Standin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The title of the first playlist of the signed-in user's library, as the sidebar lists it.
+QString firstPlaylistTitle(const Standin &standin)
+{
+    QJsonArray rows = standin.rows(QStringLiteral("library_items"));
+    QList<QJsonObject> playlists;
+    for (const QJsonValue &row : rows) {
+        if (row.toObject().value("kind").toString() == QLatin1String("playlist"))
+            playlists.append(row.toObject());
+    }
+    std::sort(playlists.begin(), playlists.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value("position").toInt() < b.value("position").toInt();
+    });
+    return playlists.isEmpty() ? QString() : playlists.first().value("title").toString();
+}
+
+// Clicks an item that may not exist yet (the library is still loading), once it has been laid out.
+bool clickWhenShown(AppRun &app, const QByteArray &name)
+{
+    QByteArray found;
+    for (int attempt = 0; attempt < 100 && found != "find yes"; ++attempt) {
+        app.send("find " + name);
+        found = app.waitFor("find", 5000);
+        if (found != "find yes")
+            QTest::qWait(100);
+    }
+    if (found != "find yes")
+        return false;
+    QTest::qWait(300);   // a row that just arrived is placed at the next frame
+    app.send("click " + name);
+    return app.waitFor("click", 5000) == "clicked";
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void sidebarPlaylistOpensItsPageAndHistoryKeyGoesBack();
+    void screenReadersReachEveryView_data();
+    void screenReadersReachEveryView();
+    void screenshots_data();
+    void screenshots();
+
+private:
+    std::unique_ptr<Standin> m_standin;
+};
+
+void MainWindowTest::initTestCase()
+{
+    if (standinBasePort() < 0)
+        QSKIP("this build's configuration points at other services than the stand-in");
+}
+
+// A fresh stand-in each time (it remembers this computer's first sign-in); a new device's user
+// has Spotify linked and synced, so the sidebar lists its playlists.
+void MainWindowTest::init()
+{
+    m_standin = std::make_unique<Standin>(standinBasePort());
+    QVERIFY2(m_standin->isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
+    m_standin->setSettings(QJsonObject{{"newDeviceProviders", QJsonArray{"spotify"}}});
+}
+
+void MainWindowTest::cleanup()
+{
+    m_standin.reset();
+}
+
+void MainWindowTest::sidebarPlaylistOpensItsPageAndHistoryKeyGoesBack()
+{
+    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
+    QVERIFY(app.started());
+    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    QVERIFY(!app.waitFor("main-frame", 30000).isEmpty());
+    app.send("route");
+    QCOMPARE(app.waitFor("route", 5000), QByteArray("route Listen|Écouter"));
+
+    QVERIFY(clickWhenShown(app, "playlistRow"));
+    const QString title = firstPlaylistTitle(*m_standin);
+    QVERIFY(!title.isEmpty());
+    app.send("route");
+    QCOMPARE(QString::fromUtf8(app.waitFor("route", 5000)), QStringLiteral("route Collection|Playlists|") + title);
+
+    app.send("key Ctrl+[");
+    QCOMPARE(app.waitFor("key", 5000), QByteArray("keyed"));
+    app.send("route");
+    QCOMPARE(app.waitFor("route", 5000), QByteArray("route Listen|Écouter"));
+    app.send("key Ctrl+]");
+    QCOMPARE(app.waitFor("key", 5000), QByteArray("keyed"));
+    app.send("route");
+    QVERIFY(app.waitFor("route", 5000).startsWith("route Collection|"));
+}
+
+void MainWindowTest::screenReadersReachEveryView_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("offline")
+        << "offline"
+        << QStringList{"Orbel n'arrive pas à joindre ses serveurs.", "Vérifie ta connexion à Internet.", "Réessayer"};
+    QTest::newRow("main") << "main"
+                          << QStringList{"Orbel", "Rechercher", "Écouter", "Explorer", "Bibliothèque",
+                                         "Ajouts récents", "Artistes", "Albums", "Morceaux", "Playlists",
+                                         "Réglages", "Comptes liés"};
+}
+
+// Each row, button and meaningful text is in the desktop's accessibility tree with its text.
+void MainWindowTest::screenReadersReachEveryView()
+{
+    QFETCH(QString, view);
+    QFETCH(QStringList, names);
+    if (view == QLatin1String("offline"))
+        m_standin->fault("backend", "POST", "/api/device/session", 500);
+    QTemporaryDir scratch;
+    const QString addressFile = scratch.filePath(QStringLiteral("bus-address"));
+    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
+               {QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"), QStringLiteral("ORBEL_BUS_ADDRESS_FILE=") + addressFile});
+    QVERIFY(app.started());
+    QVERIFY2(!app.waitFor("view " + view.toUtf8(), 60000).isEmpty(), app.views().join(' ').constData());
+    if (view == QLatin1String("main")) {
+        // The playlists too, once the library is in.
+        QVERIFY(clickWhenShown(app, "navListen"));
+        QTest::qWait(1000);
+        names.append(firstPlaylistTitle(*m_standin));
+    }
+    QFile file(addressFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString address = QString::fromUtf8(file.readAll());
+
+    QStringList missing;
+    QList<AtspiNode> tree;
+    QString error;
+    // The tree fills as the views come on screen.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        error.clear();
+        tree = atspiTree(address, QStringLiteral("Orbel"), &error);
+        missing.clear();
+        for (const QString &name : names) {
+            if (std::none_of(tree.cbegin(), tree.cend(), [&](const AtspiNode &node) { return node.name == name; }))
+                missing.append(name);
+        }
+        if (missing.isEmpty())
+            break;
+        QTest::qWait(500);
+    }
+    QStringList shown;
+    for (const AtspiNode &node : tree)
+        shown.append(node.role + ':' + node.name);
+    QVERIFY2(missing.isEmpty(), qPrintable(error + " missing: " + missing.join(" | ") + "\ntree: " + shown.join(" | ")));
+}
+
+void MainWindowTest::screenshots_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("language");
+    for (const QString scheme : {"light", "dark"}) {
+        for (const QString language : {"fr", "en"})
+            QTest::addRow("%s %s", qPrintable(scheme), qPrintable(language)) << scheme << language;
+    }
+}
+
+// PNGs of the main window for people to look at (build/artifacts/screenshots/): the listen page
+// with the settings menu open over the sidebar, and a playlist's page.
+void MainWindowTest::screenshots()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, language);
+    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", language}},
+               {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.started());
+    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
+    QVERIFY(clickWhenShown(app, "playlistRow"));
+    QTest::qWait(1500);   // covers fading in
+
+    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
+    QDir().mkpath(dir);
+    const auto grab = [&](const QString &name) {
+        const QString file = dir + QStringLiteral("/%1-%2-%3.png").arg(name, scheme, language);
+        QFile::remove(file);
+        app.send("grab " + file.toUtf8());
+        QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
+        const QImage image(file);
+        QVERIFY(!image.isNull());
+        // The sidebar's canvas of the appearance asked for, at its bottom left corner.
+        const QColor corner = image.pixelColor(4, image.height() - 4);
+        const QColor canvas(scheme == QLatin1String("dark") ? "#141416" : "#f6f6f7");
+        QVERIFY2(std::abs(corner.red() - canvas.red()) <= 4 && std::abs(corner.blue() - canvas.blue()) <= 4,
+                 qPrintable(corner.name()));
+    };
+    grab(QStringLiteral("main-playlist"));
+    app.send("click sidebarMenuButton");
+    QCOMPARE(app.waitFor("click", 5000), QByteArray("clicked"));
+    QTest::qWait(600);
+    grab(QStringLiteral("main-menu"));
+}
+
+QTEST_GUILESS_MAIN(MainWindowTest)
+#include "tst_MainWindow.moc"
