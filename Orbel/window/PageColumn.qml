@@ -8,9 +8,8 @@ import Orbel
 // takes the column's width up to 1024 points, 40 points in from each side, centred, with
 // 48 points below; it starts under the head bar and scrolls beneath it.
 //
-// A page is as tall as its content and does not scroll itself. A page that declares a
-// `viewport` property (a rect) is told the part of it the column shows, in its own coordinates,
-// so a long list can build only the rows in view.
+// A page is as tall as its content and does not scroll itself; a long list finds this column's
+// scroll view among its ancestors and builds only the rows in view.
 Item {
     id: column
     objectName: "pageColumn"
@@ -85,10 +84,6 @@ Item {
             x: (flick.width - block) / 2 + 40
             width: Math.max(0, block - 80)
             asynchronous: true
-            onLoaded: {
-                if (item.hasOwnProperty("viewport"))
-                    item.viewport = Qt.binding(() => Qt.rect(0, flick.contentY, width, flick.height))
-            }
         }
     }
 
