@@ -27,7 +27,7 @@ QVariant CardRowsModel::data(const QModelIndex &index, int role) const
     case TitleRole:
         return card.title;
     case ArtworkRole:
-        return card.artworkUrl ? webUrl(*card.artworkUrl) : QUrl();
+        return webUrl(card.artworkUrl).value_or(QUrl());
     default:
         return {};
     }
