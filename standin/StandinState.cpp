@@ -31,6 +31,7 @@ StandinState::StandinState()
         {"appcastNotes", "Corrections et améliorations."},
         // Media
         {"previewSeconds", 30},
+        {"mediaByteRanges", true},
     };
 }
 

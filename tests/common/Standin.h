@@ -85,7 +85,8 @@ public:
     StandinUser newSession(const QString &userId, qint64 accessTokenLifetime = -1);
 
     // Stand-in settings, e.g. {"accessTokenLifetime": 5}, {"spotifyComputerDevice": false},
-    // {"appcastVersion": "2.0.0"}, {"syncDurationMs": 500}, {"linkStatus": "denied"}.
+    // {"appcastVersion": "2.0.0"}, {"syncDurationMs": 500}, {"linkStatus": "denied"},
+    // {"mediaByteRanges": false} (media answered whole, as by a server without byte ranges).
     void setSettings(const QJsonObject &settings);
     QJsonObject settings() const;
 
