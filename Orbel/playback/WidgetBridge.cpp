@@ -4,9 +4,10 @@
 #include "playback/Player.h"
 #include "playback/WidgetCommand.h"
 
-#include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDateTime>
+
+#include <qcoro/qcorodbuspendingcall.h>
 
 #include <unistd.h>
 
@@ -14,8 +15,25 @@ WidgetBridge::WidgetBridge(Player *player, Defaults *store, Defaults *settings, 
     : QObject(parent), m_player(player),
       m_store(store ? store : &Defaults::group(QLatin1String(NowPlaying::suite))),
       m_settings(settings ? settings : &Defaults::standard()), m_expectedUser(uint(::getuid())),
-      m_wallClock([] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; })
+      m_wallClock([] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }),
+      m_lookup(sessionBusLookup())
 {
+}
+
+WidgetBridge::SenderLookup WidgetBridge::sessionBusLookup()
+{
+    return [](QString uniqueName) -> QCoro::Task<Sender> {
+        QDBusMessage query = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixUser"));
+        query << uniqueName;
+        const QDBusPendingReply<uint> reply = co_await QDBusConnection::sessionBus().asyncCall(query);
+        if (!reply.isError())
+            co_return Sender{Sender::State::user, reply.value()};
+        if (reply.error().name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+            co_return Sender{Sender::State::gone, 0};
+        co_return Sender{};
+    };
 }
 
 bool WidgetBridge::listen()
@@ -37,28 +55,28 @@ void WidgetBridge::onCommandSignal(const QDBusMessage &message)
 {
     const auto command = WidgetCommands::fromMember(message.member());
     const QString sender = message.service();
-    if (!command || sender.isEmpty())
+    // The bus fills in the sender's unique name (":1.42"); anything else did not come through it.
+    if (!command || !sender.startsWith(QLatin1Char(':')))
         return;
-    const QString name = WidgetCommands::notificationName(*command);
-    // Ask the bus which user runs the sender, without waiting on the GUI thread.
-    QDBusMessage query = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixUser"));
-    query << sender;
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(query), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, name](QDBusPendingCallWatcher *call) {
-        call->deleteLater();
-        const QDBusPendingReply<uint> reply = *call;
-        if (reply.isError() || reply.value() != m_expectedUser) {
-            emit commandRefused(name);
-            return;
-        }
-        if (!m_player)
-            return;
-        // The player runs the command later, in a task of its own.
-        Player::handleWidgetCommand(m_player, name);
-        emit commandAccepted(name);
-    });
+    admit(sender, WidgetCommands::notificationName(*command));
+}
+
+QCoro::Task<> WidgetBridge::admit(QString sender, QString name)
+{
+    QPointer<WidgetBridge> self(this);
+    const Sender who = co_await m_lookup(sender);
+    if (!self)
+        co_return;
+    const bool sameUser = who.state == Sender::State::user && who.uid == m_expectedUser;
+    if (!sameUser && who.state != Sender::State::gone) {
+        emit commandRefused(name);
+        co_return;
+    }
+    if (!m_player)
+        co_return;
+    // The player runs the command later, in a task of its own.
+    Player::handleWidgetCommand(m_player, name);
+    emit commandAccepted(name);
 }
 
 NowPlaying WidgetBridge::snapshot(const Player &player, const Track &track) const

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 #include <optional>
 
@@ -16,12 +18,26 @@ class Player;
 
 // The application's side of the widget: it stores the now-playing snapshot in
 // the app-group store, asks the widget host to reload, and hands the widget's
-// five command signals to the player. Commands come from the session bus only,
-// and only from a sender running as the same user.
+// five command signals to the player. Commands come from the session bus only
+// (never the system bus), from a sender running as the same user or one that
+// has already left the bus: a widget button, a shortcut script or `dbus-send`
+// sends and exits at once, and the session bus admits only its owner's
+// connections, so a sender that is gone was one of the user's own.
 class WidgetBridge : public QObject
 {
     Q_OBJECT
 public:
+    // What the bus says of a signal's sender.
+    struct Sender {
+        enum class State { user, gone, unknown };
+        State state = State::unknown;
+        uint uid = 0; // for `user`
+    };
+    // Asks who runs the connection with this unique name; never throws.
+    using SenderLookup = std::function<QCoro::Task<Sender>(QString uniqueName)>;
+    // The session bus's answer (GetConnectionUnixUser), asked without blocking.
+    static SenderLookup sessionBusLookup();
+
     // `store`: the app-group store (default: Defaults::group(NowPlaying::suite));
     // `settings`: where "vinyl" is read (default: Defaults::standard()).
     explicit WidgetBridge(Player *player, Defaults *store = nullptr, Defaults *settings = nullptr,
@@ -39,24 +55,28 @@ public:
     // the widget host to reload, every time.
     void store(const std::optional<NowPlaying> &snapshot);
 
-    // The user id a sender must run as; the process's own by default.
-    void setExpectedUserForTesting(uint uid) { m_expectedUser = uid; }
+    // Stands in for the bus's answer about senders.
+    void setSenderLookupForTesting(SenderLookup lookup) { m_lookup = std::move(lookup); }
     // The wall clock, seconds since 1970.
     void setWallClockForTesting(std::function<double()> clock) { m_wallClock = std::move(clock); }
 
 signals:
     // A command from a sender of this user was handed to the player.
     void commandAccepted(const QString &name);
-    // A command signal was dropped because its sender runs as another user.
+    // A command signal was dropped: its sender runs as another user, or the
+    // bus could not say who it is.
     void commandRefused(const QString &name);
 
 private slots:
     void onCommandSignal(const QDBusMessage &message);
 
 private:
+    QCoro::Task<> admit(QString sender, QString name);
+
     QPointer<Player> m_player;
     Defaults *m_store;
     Defaults *m_settings;
     uint m_expectedUser;
     std::function<double()> m_wallClock;
+    SenderLookup m_lookup;
 };

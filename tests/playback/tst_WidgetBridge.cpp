@@ -13,6 +13,8 @@
 #include <QCoro/QCoroTask>
 #include <QDBusConnection>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -72,7 +74,9 @@ private slots:
     void widgetReadsWhatTheAppStores();
     void signalsDriveThePlayer_data();
     void signalsDriveThePlayer();
-    void signalsOfAnotherUserAreIgnored();
+    void senderRule_data();
+    void senderRule();
+    void senderThatHasLeftIsAccepted();
     void unknownSignalsDoNothing();
 };
 
@@ -282,24 +286,82 @@ void WidgetBridgeTest::signalsDriveThePlayer()
     }
 }
 
-void WidgetBridgeTest::signalsOfAnotherUserAreIgnored()
+void WidgetBridgeTest::senderRule_data()
 {
+    using State = WidgetBridge::Sender::State;
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("otherUser");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("same user") << int(State::user) << false << true;
+    QTest::newRow("another user") << int(State::user) << true << false;
+    QTest::newRow("already left the bus") << int(State::gone) << false << true;
+    QTest::newRow("the bus cannot say") << int(State::unknown) << false << false;
+}
+
+void WidgetBridgeTest::senderRule()
+{
+    QFETCH(int, state);
+    QFETCH(bool, otherUser);
+    QFETCH(bool, accepted);
     PlayerHarness h;
     Player &player = h.create();
     QTemporaryDir dir;
     Defaults store(dir.filePath(QStringLiteral("defaults.json")));
     WidgetBridge bridge(&player, &store, h.defaults.get());
-    // As if the senders below ran as someone else.
-    bridge.setExpectedUserForTesting(uint(::getuid()) + 1);
+    QStringList asked;
+    // The bus's answer about the (connected) sender below, as the case has it.
+    bridge.setSenderLookupForTesting([&](QString sender) -> QCoro::Task<WidgetBridge::Sender> {
+        asked.append(sender);
+        co_return WidgetBridge::Sender{WidgetBridge::Sender::State(state), uint(::getuid()) + (otherUser ? 1 : 0)};
+    });
     QVERIFY(bridge.listen());
     QCoro::waitFor(player.play(QStringLiteral("album:w"), PlayerHarness::tracks(3, QStringLiteral("deezer")), 0, false));
-    QSignalSpy refused(&bridge, &WidgetBridge::commandRefused);
+    QSignalSpy acceptedSpy(&bridge, &WidgetBridge::commandAccepted);
+    QSignalSpy refusedSpy(&bridge, &WidgetBridge::commandRefused);
     QVERIFY(emitFromOutside(QStringLiteral("toggle")));
     QVERIFY(emitFromOutside(QStringLiteral("shuffle")));
-    QTRY_COMPARE(refused.count(), 2);
+    QTRY_COMPARE(acceptedSpy.count() + refusedSpy.count(), 2);
+    QCOMPARE(acceptedSpy.count(), accepted ? 2 : 0);
+    QCOMPARE(asked.size(), 2);
+    QVERIFY2(asked.first().startsWith(u':'), "the bus's unique name of the sender is what is asked about");
     QTest::qWait(50);
-    QVERIFY(player.isPlaying());
-    QVERIFY(!player.shuffle());
+    QCOMPARE(player.isPlaying(), !accepted);
+    QCOMPARE(player.shuffle(), accepted);
+}
+
+void WidgetBridgeTest::senderThatHasLeftIsAccepted()
+{
+    // `dbus-send` sends and exits, as a desktop button or a shortcut script does: by the time the
+    // bridge asks the bus about it, it has left.
+    const QString dbusSend = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
+    if (dbusSend.isEmpty())
+        QSKIP("dbus-send is not installed");
+    PlayerHarness h;
+    Player &player = h.create();
+    QTemporaryDir dir;
+    Defaults store(dir.filePath(QStringLiteral("defaults.json")));
+    WidgetBridge bridge(&player, &store, h.defaults.get());
+    QVERIFY(bridge.listen());
+    QCoro::waitFor(player.play(QStringLiteral("album:w"), PlayerHarness::tracks(3, QStringLiteral("deezer")), 0, false));
+    QSignalSpy accepted(&bridge, &WidgetBridge::commandAccepted);
+    QSignalSpy refused(&bridge, &WidgetBridge::commandRefused);
+
+    QProcess sender;
+    sender.start(dbusSend, {QStringLiteral("--session"), QStringLiteral("--type=signal"),
+                            QString::fromLatin1(WidgetCommands::path),
+                            QString::fromLatin1(WidgetCommands::interface) + QStringLiteral(".toggle")});
+    // Blocking here keeps the bridge from asking before the sender is gone.
+    QVERIFY(sender.waitForFinished(10000));
+    QCOMPARE(sender.exitCode(), 0);
+    // One round trip through the bus after the exit, so the bus has seen the sender leave.
+    QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")), QDBus::Block);
+
+    QTRY_COMPARE(accepted.count(), 1);
+    QCOMPARE(accepted.first().first().toString(), QStringLiteral("com.drumvex.ganto.widget.toggle"));
+    QCOMPARE(refused.count(), 0);
+    QTRY_VERIFY(!player.isPlaying());
 }
 
 void WidgetBridgeTest::unknownSignalsDoNothing()
