@@ -292,6 +292,41 @@ private slots:
         QCOMPARE(send(m_manager, "POST", token, body).status, 401);   // no public key at all
     }
 
+    void mediaByteRanges_data()
+    {
+        QTest::addColumn<bool>("served");
+        QTest::addColumn<QByteArray>("range");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentRange"); // "L": the last byte's offset, "N": the size
+        QTest::addColumn<int>("from");     // where the body starts in the whole file; -1: no body
+        QTest::newRow("no range asked") << true << QByteArray() << 200 << QByteArray() << 0;
+        QTest::newRow("from a byte on") << true << QByteArray("bytes=100-") << 206 << QByteArray("bytes 100-L/N") << 100;
+        QTest::newRow("past the end") << true << QByteArray("bytes=9000000-") << 416 << QByteArray("bytes */N") << -1;
+        QTest::newRow("server without ranges") << false << QByteArray("bytes=100-") << 200 << QByteArray() << 0;
+    }
+
+    void mediaByteRanges()
+    {
+        QFETCH(bool, served);
+        QFETCH(QByteArray, range);
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentRange);
+        QFETCH(int, from);
+        m_standin.setSettings(QJsonObject{{"mediaByteRanges", served}});
+        const QUrl art = at(m_standin, "backend", "/media/art/al01/40x40.png");
+        const QByteArray whole = send(m_manager, "GET", art).body;
+        QVERIFY(whole.size() > 100);
+        contentRange.replace('L', QByteArray::number(whole.size() - 1)).replace('N', QByteArray::number(whole.size()));
+        const Answer answer = send(m_manager, "GET", art, {}, range.isEmpty() ? QList<QPair<QByteArray, QByteArray>>{}
+                                                                               : QList<QPair<QByteArray, QByteArray>>{{"Range", range}});
+        m_standin.setSettings(QJsonObject{{"mediaByteRanges", true}});
+        QCOMPARE(answer.status, status);
+        QCOMPARE(answer.header("Content-Range"), contentRange);
+        QCOMPARE(answer.header("Accept-Ranges"), served ? QByteArray("bytes") : QByteArray());
+        if (from >= 0)
+            QCOMPARE(answer.body, whole.mid(from));
+    }
+
 private:
     Standin m_standin;
     QNetworkAccessManager m_manager;
