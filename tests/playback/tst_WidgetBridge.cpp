@@ -32,14 +32,19 @@ NowPlaying sample()
                       200, 12.5, 1'700'000'000, true, false, true, QStringLiteral("classic")};
 }
 
-// Receives the reload signals the application sends to the widget host.
+// Receives the reload signals this process sends to the widget host (other tests running at the
+// same time share the session bus and send their own).
 class ReloadCounter : public QObject
 {
     Q_OBJECT
 public:
     QStringList kinds;
 public slots:
-    void take(const QString &kind) { kinds.append(kind); }
+    void take(const QDBusMessage &message)
+    {
+        if (message.service() == QDBusConnection::sessionBus().baseService())
+            kinds.append(message.arguments().value(0).toString());
+    }
 };
 
 ino_t inodeOf(const QString &path)
@@ -178,7 +183,7 @@ void WidgetBridgeTest::publishWritesTheStoreAtomically()
     ReloadCounter reloads;
     QVERIFY(QDBusConnection::sessionBus().connect(QString(), QString::fromLatin1(WidgetCommands::path),
                                                   QString::fromLatin1(WidgetCommands::interface),
-                                                  QStringLiteral("reload"), &reloads, SLOT(take(QString))));
+                                                  QStringLiteral("reload"), &reloads, SLOT(take(QDBusMessage))));
 
     // Nothing current: nothing stored, the widget is still asked to reload.
     bridge.publish(player);
