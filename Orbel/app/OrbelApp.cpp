@@ -80,8 +80,9 @@ void OrbelApp::createSharedObjects()
     m_player = new Player(desktopPlayerServices(), this);
     MediaControls::install(m_player);
     m_router = new Router(this);
-    // The playlist store joins here, between the router and the toaster, once it exists.
+    m_playlistStore = new PlaylistStore(this);
     m_toaster = new Toaster(this);
+    m_playlistActions = new PlaylistActions(m_session, m_player, m_router, m_playlistStore, m_toaster, this);
     connect(m_session, &Session::stateChanged, this, &OrbelApp::sessionStateChanged);
     emit sharedObjectsChanged();
     emit sessionStateChanged();

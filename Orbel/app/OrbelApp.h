@@ -13,6 +13,8 @@
 #include "app/Toaster.h"
 #include "app/Updater.h"
 #include "playback/Player.h"
+#include "playlists/PlaylistActions.h"
+#include "playlists/PlaylistStore.h"
 
 class QJSEngine;
 class QQmlEngine;
@@ -20,7 +22,8 @@ class QQmlEngine;
 // The application object: it owns the shared model objects, makes each of them once, in a fixed
 // order, after the keychain items of the earlier service name have been carried over, and runs
 // the launch work. QML reaches the objects through the `App` singleton (App.session, App.player,
-// App.router, App.toaster, App.updater, App.deviceSignIn); views never make their own.
+// App.router, App.playlistStore, App.toaster, App.playlistActions, App.updater, App.deviceSignIn);
+// views never make their own.
 class OrbelApp : public QObject
 {
     Q_OBJECT
@@ -30,7 +33,9 @@ class OrbelApp : public QObject
     Q_PROPERTY(Session *session READ session NOTIFY sharedObjectsChanged)
     Q_PROPERTY(Player *player READ player NOTIFY sharedObjectsChanged)
     Q_PROPERTY(Router *router READ router NOTIFY sharedObjectsChanged)
+    Q_PROPERTY(PlaylistStore *playlistStore READ playlistStore NOTIFY sharedObjectsChanged)
     Q_PROPERTY(Toaster *toaster READ toaster NOTIFY sharedObjectsChanged)
+    Q_PROPERTY(PlaylistActions *playlistActions READ playlistActions NOTIFY sharedObjectsChanged)
     Q_PROPERTY(DeviceSignIn *deviceSignIn READ deviceSignIn NOTIFY sharedObjectsChanged)
     // True from start-up until the launch's device sign-in has ended, whatever its outcome.
     Q_PROPERTY(bool launching READ launching NOTIFY launchingChanged)
@@ -52,7 +57,8 @@ public:
     static OrbelApp *create(QQmlEngine *, QJSEngine *);
 
     // Carries the keychain over, then makes the shared objects in their order:
-    // Updater, Session, Player, Router, (PlaylistStore,) Toaster. Runs once.
+    // Updater, Session, Player, Router, PlaylistStore, Toaster (then the menus' actions over them).
+    // Runs once.
     QCoro::Task<> start();
     void createSharedObjects();
 
@@ -60,7 +66,9 @@ public:
     Session *session() const { return m_session; }
     Player *player() const { return m_player; }
     Router *router() const { return m_router; }
+    PlaylistStore *playlistStore() const { return m_playlistStore; }
     Toaster *toaster() const { return m_toaster; }
+    PlaylistActions *playlistActions() const { return m_playlistActions; }
     DeviceSignIn *deviceSignIn() const { return m_deviceSignIn; }
     bool launching() const { return m_launching; }
     bool onboardingFinished() const;
@@ -93,7 +101,9 @@ private:
     QPointer<Session> m_session;
     QPointer<Player> m_player;
     QPointer<Router> m_router;
+    QPointer<PlaylistStore> m_playlistStore;
     QPointer<Toaster> m_toaster;
+    QPointer<PlaylistActions> m_playlistActions;
     QPointer<DeviceSignIn> m_deviceSignIn;
     bool m_launching = true;
     bool m_started = false;

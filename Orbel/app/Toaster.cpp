@@ -44,9 +44,11 @@ Toast Toast::make(const QString &message, Kind kind)
 Toaster::Toaster(QObject *parent)
     : QObject(parent)
 {
+    if (auto *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { commitPending(); });
 }
 
-// Pending commits are dropped at quit: an edit whose toast is still up is never sent.
+// A toaster that goes without a quit (a view's own, a test's) drops what is left.
 Toaster::~Toaster() = default;
 
 void Toaster::setUndo(const QUuid &id, Undo undo)
@@ -95,10 +97,12 @@ void Toaster::expire(const QUuid &id)
     if (m_commits.contains(id)) {
         Commit commit = m_commits.value(id);
         dismiss(id);
-        // A fresh task of its own, after the toast has left; nothing waits for it and it does not
-        // depend on the toaster living on.
+        // A fresh task of its own, after the toast has left; nothing waits for it (but a quit) and
+        // it does not depend on the toaster living on.
+        ++m_running->count;
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [commit = std::move(commit)] { commit(); }, Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [commit = std::move(commit), running = m_running] { runCommit(commit, running); }, Qt::QueuedConnection);
         return;
     }
     dismiss(id);
@@ -126,6 +130,39 @@ void Toaster::dismiss(const QUuid &id)
     const qsizetype removed = m_toasts.removeIf([&id](const Toast &toast) { return toast.id == id; });
     if (removed > 0)
         emit toastsChanged();
+}
+
+QCoro::Task<> Toaster::runCommit(Commit commit, std::shared_ptr<Running> running)
+{
+    try {
+        co_await commit();
+    } catch (...) {
+        // A commit shows its own failures; one that throws ends here.
+    }
+    if (--running->count == 0 && running->waiter)
+        running->waiter->quit();
+}
+
+void Toaster::commitPending(std::chrono::milliseconds limit)
+{
+    QList<Commit> commits;
+    const QList<Toast> shown = m_toasts;
+    for (const Toast &toast : shown) {
+        if (!m_commits.contains(toast.id))
+            continue;
+        commits.append(m_commits.value(toast.id));
+        dismiss(toast.id);
+    }
+    for (const Commit &commit : std::as_const(commits)) {
+        ++m_running->count;
+        runCommit(commit, m_running);
+    }
+    if (m_running->count == 0)
+        return;
+    QEventLoop loop;
+    m_running->waiter = &loop;
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 Toast Toaster::custom(const QString &message, const QString &symbol, double duration, bool undoable) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QEventLoop>
 #include <QHash>
 #include <QJSValue>
 #include <QList>
@@ -11,7 +12,9 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 
 #include <qcoro/qcorotask.h>
 
@@ -59,6 +62,10 @@ QML_NAMED_ELEMENT(Toast)
 //
 // Posting: build the toast, register undo and commit under its id, then push. From C++ `post`
 // does all three.
+//
+// What the user saw done stays done: when the application quits, the commits of the toasts still
+// up run at once, and the quit waits a few seconds at most for them and for commits already
+// running.
 class Toaster : public QObject
 {
     Q_OBJECT
@@ -69,6 +76,9 @@ class Toaster : public QObject
 public:
     using Undo = std::function<void()>;
     using Commit = std::function<QCoro::Task<>()>;
+
+    // The longest a quit waits for the commits.
+    static constexpr std::chrono::milliseconds quitWait{3000};
 
     explicit Toaster(QObject *parent = nullptr);
     ~Toaster() override;
@@ -89,6 +99,12 @@ public:
     Q_INVOKABLE void expire(const QUuid &id);
     Q_INVOKABLE void dismiss(const QUuid &id);
 
+    // Ends every toast that has a commit, running the commits at once, then waits until they
+    // and any commit already started have finished, or `limit` has passed. Runs at quit.
+    void commitPending(std::chrono::milliseconds limit = quitWait);
+    // Commits started and not finished yet.
+    int runningCommits() const { return m_running->count; }
+
     // For QML posters: a new toast of a kind, and the actions as functions. A commit function
     // may return a promise; nothing waits for it.
     Q_INVOKABLE Toast make(const QString &message, Toast::Kind kind) const { return Toast::make(message, kind); }
@@ -102,8 +118,17 @@ signals:
 private:
     QVariantList toastList() const;
 
+    // Shared with the commits, which may outlive the toaster.
+    struct Running
+    {
+        int count = 0;
+        QPointer<QEventLoop> waiter;
+    };
+    static QCoro::Task<> runCommit(Commit commit, std::shared_ptr<Running> running);
+
     QList<Toast> m_toasts;
     QHash<QUuid, QTimer *> m_timers;
     QHash<QUuid, Undo> m_undos;
     QHash<QUuid, Commit> m_commits;
+    std::shared_ptr<Running> m_running = std::make_shared<Running>();
 };

@@ -44,6 +44,23 @@ const QHash<QString, QString> &symbolMap()
         {QStringLiteral("gearshape"), QStringLiteral("settings")},
         {QStringLiteral("gearshape.fill"), QStringLiteral("settings")},
         {QStringLiteral("key"), QStringLiteral("key-round")},
+        // The track and playlist menus
+        {QStringLiteral("square.and.arrow.up"), QStringLiteral("share")},
+        {QStringLiteral("heart"), QStringLiteral("heart")},
+        {QStringLiteral("text.badge.plus"), QStringLiteral("list-plus")},
+        {QStringLiteral("chevron.left"), QStringLiteral("chevron-left")},
+        {QStringLiteral("text.append"), QStringLiteral("list-end")},
+        {QStringLiteral("text.insert"), QStringLiteral("list-start")},
+        {QStringLiteral("dot.radiowaves.left.and.right"), QStringLiteral("radio")},
+        {QStringLiteral("square.stack"), QStringLiteral("layers")},
+        {QStringLiteral("minus.circle"), QStringLiteral("circle-minus")},
+        {QStringLiteral("arrow.up.right.square"), QStringLiteral("square-arrow-out-up-right")},
+        {QStringLiteral("pin"), QStringLiteral("pin")},
+        {QStringLiteral("pin.slash"), QStringLiteral("pin-off")},
+        {QStringLiteral("pencil"), QStringLiteral("pencil")},
+        {QStringLiteral("trash"), QStringLiteral("trash-2")},
+        {QStringLiteral("doc.on.doc"), QStringLiteral("copy")},
+        {QStringLiteral("safari"), QStringLiteral("compass")},
     };
     return map;
 }

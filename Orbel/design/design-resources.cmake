@@ -10,7 +10,9 @@ set(_design_icon_names
   music play pause refresh-cw calendar-plus type mic-vocal chevrons-up-down check ellipsis plus
   sun moon monitor sun-moon globe triangle-alert shuffle heart image
   circle-play layout-grid clock disc-3 list-music search chevron-right chevron-down chevron-up settings
-  key-round)
+  key-round
+  share list-plus chevron-left list-end list-start radio layers circle-minus
+  square-arrow-out-up-right pin pin-off pencil trash-2 copy compass)
 set(_design_icons "")
 foreach(name IN LISTS _design_icon_names)
   if(EXISTS ${_design_lucide}/${name}.svg)

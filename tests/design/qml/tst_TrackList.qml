@@ -145,6 +145,8 @@ Item {
             TrackHooks.trackMenuRequested.connect(record)
             const row = made.list.itemAtIndex(1)
             mouseClick(row, 10, 5, Qt.RightButton)
+            // The track menu, when the module has one, now covers that spot: close it first.
+            keyClick(Qt.Key_Escape)
             mouseClick(row, 200, 5, Qt.RightButton)
             TrackHooks.trackMenuRequested.disconnect(record)
             compare(requests, [["Song 2", "p9", 10, 5], ["Song 2", "p9", 200, 5]])
