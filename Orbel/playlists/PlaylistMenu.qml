@@ -1,141 +1,77 @@
 import QtQuick
+import QtQuick.Controls
 import Orbel
 
-// The context menu of one playlist or album card, attached to a host view: open the card on its
-// service, pin or unpin it, and, for a Spotify or Deezer playlist the user may edit, rename it
-// (in an alert) or delete it (undoable for five seconds). Place it inside the host:
+// The playlist menu of one playlist or album card: open it on its service, pin or unpin it, and,
+// for a Spotify or Deezer playlist the user may edit, rename or delete it.
 //
-//     PlaylistMenu { id: menu; card: row.card }                    // attached to its parent
-//     RightClickCatcher { onCaught: p => { menu.point = p; menu.open = true } }
+// Two ways to use it:
+//   - as the round "more" button of a collection header (the default): it draws the button, and
+//     a click opens the menu beside it.
+//         PlaylistMenu { card: header.card }
+//   - attached to a row that opens it on a right-click at the clicked point: `button: false`
+//     draws nothing; set `point`, then `open`.
+//         PlaylistMenu { id: menu; button: false; card: row.card }
+//         RightClickCatcher { anchors.fill: parent; onCaught: p => { menu.point = p; menu.open = true } }
 //
 // Properties:
 //   card      the LibraryCard (libraryCard value) the menu acts on.
-//   open      whether the menu shows. The host sets it (a button flips it, a right-click sets it
-//             after `point`); every row clears it, and so does a click outside or Escape.
+//   button    true: the round button with the menu beside it; false: the bare menu.
+//   open      whether the menu shows. The button flips it; a row sets it after `point`. Every row
+//             of the menu clears it, and so do a click outside and Escape.
 //   point     where the menu opens, in the host's coordinates (a 1 × 1 point rectangle), or
-//             undefined for the host's whole bounds (a button). The menu appears on the
-//             rectangle's trailing side.
-//   host      the view the menu is attached to; its parent by default.
+//             undefined for the host's whole bounds. The menu appears on that rectangle's
+//             trailing side (its leading side when the window has no room).
+//   host      the view the menu is attached to: the button, or else this item's parent.
 //   actions, store, session   the shared objects (App.playlistActions, App.playlistStore,
 //             App.session); tests hand in their own.
+//   menu      (read only) the PlaylistMenuModifier, for tests.
 //
-// When it is created it asks the store for the editable playlists of the card's service, so the
-// rename and delete rows can appear. While nothing is open, nothing of the menu exists but this
-// item.
+// As soon as it exists it asks the store for the editable playlists of the card's service, so
+// the rename and delete rows can show.
 Item {
-    id: menu
+    id: root
     property var card
-    property bool open: false
-    property var point
-    property Item host: parent
-    property var actions: App.playlistActions
-    property var store: App.playlistStore
-    property var session: App.session
+    property bool button: true
+    property alias open: modifier.open
+    property alias point: modifier.point
+    property Item host: button ? face : parent
+    property alias actions: modifier.actions
+    property alias store: modifier.store
+    property alias session: modifier.session
+    readonly property alias menu: modifier
 
-    property bool renaming: false
-    property string name: ""
-    // What shows, when it does (tests look inside).
-    readonly property var popover: popoverLoader.item
-    readonly property var renameAlert: renameLoader.item
+    implicitWidth: button ? face.implicitWidth : 0
+    implicitHeight: button ? face.implicitHeight : 0
 
-    readonly property bool isPlaylist: !!card && card.isPlaylist
-    readonly property string provider: card ? card.providerId : ""
-    // Reading the store's lists ties the rows to them.
-    readonly property bool canEdit: isPlaylist && provider !== "apple_music" && !!store
-                                    && (store.lists, store.isEditable(provider, card.itemId))
-    readonly property bool pinned: !!session && !!card && session.pinned.indexOf(card.source) >= 0
-    readonly property string webLink: actions && card ? actions.webLink(card) : ""
-
-    Component.onCompleted: loadLists()
-    onCardChanged: loadLists()
-
-    // Reads the card itself: in a change handler the bindings above may not have followed yet.
-    function loadLists() {
-        if (card && card.isPlaylist && store)
-            store.load(card.providerId)
-    }
-    function openInService() {
-        actions.openLink(webLink)
-        open = false
-    }
-    function togglePin() {
-        open = false
-        actions.togglePin(card)
-    }
-    function startRename() {
-        name = card.title
-        renaming = true
-        open = false
-    }
-    function rename() {
-        actions.rename(card, name)
-    }
-    function deletePlaylist() {
-        open = false
-        actions.deletePlaylist(card)
-    }
-
-    Loader {
-        id: popoverLoader
-        active: menu.open && !!menu.host && !!menu.card
-        sourceComponent: MenuPopover {
-            objectName: "playlistMenuPopover"
-            host: menu.host
-            point: menu.point
-            Component.onCompleted: open()
-            onClosed: menu.open = false
-
-            MenuCard {
-                objectName: "playlistMenuCard"
-                MenuRow {
-                    objectName: "openInService"
-                    visible: menu.webLink !== ""
-                    title: Tr.t("Ouvrir dans %@", [menu.card.providerName])
-                    symbol: "arrow.up.right.square"
-                    onClicked: menu.openInService()
-                }
-                MenuRow {
-                    objectName: "pin"
-                    visible: menu.isPlaylist
-                    title: menu.pinned ? Tr.t("Désépingler") : Tr.t("Épingler")
-                    symbol: menu.pinned ? "pin.slash" : "pin"
-                    onClicked: menu.togglePin()
-                }
-                MenuRow {
-                    objectName: "rename"
-                    visible: menu.canEdit
-                    title: Tr.t("Modifier le nom")
-                    symbol: "pencil"
-                    onClicked: menu.startRename()
-                }
-                MenuRow {
-                    objectName: "delete"
-                    visible: menu.canEdit
-                    title: Tr.t("Supprimer la playlist")
-                    symbol: "trash"
-                    destructive: true
-                    onClicked: menu.deletePlaylist()
-                }
+    OutlinePillStyle {
+        id: face
+        objectName: "playlistMenuButton"
+        visible: root.button
+        pillHeight: 40
+        round: true
+        foreground: Theme.zinc900
+        ToolTip.visible: hovered
+        ToolTip.text: Tr.t("Plus d'actions")
+        ToolTip.delay: 600
+        Accessible.name: Tr.t("Plus d'actions")
+        contentItem: Item {
+            SymbolIcon {
+                anchors.centerIn: parent
+                name: "ellipsis"
+                size: 14
+                color: face.foreground
             }
+        }
+        onClicked: {
+            modifier.point = undefined
+            modifier.open = !modifier.open
         }
     }
 
-    Loader {
-        id: renameLoader
-        active: menu.renaming
-        sourceComponent: MenuAlert {
-            objectName: "renameAlert"
-            title: Tr.t("Renommer la playlist")
-            hasField: true
-            placeholder: Tr.t("Nom de la playlist")
-            acceptTitle: Tr.t("Renommer")
-            Component.onCompleted: {
-                fieldText = menu.name
-                open()
-            }
-            onFieldTextChanged: menu.name = fieldText
-            onAccepted: menu.rename()
-            onClosed: menu.renaming = false
-        }
+    PlaylistMenuModifier {
+        id: modifier
+        card: root.card
+        host: root.host
     }
 }

@@ -15,7 +15,7 @@ Item {
     Component { id: sessionComponent; StandInSession {} }
     Component {
         id: buttonComponent
-        PlaylistMenuButton {}
+        PlaylistMenu {}
     }
     Component {
         id: sidebarRowComponent
@@ -23,9 +23,13 @@ Item {
         Item {
             id: row
             property alias menu: menu
+            readonly property alias modifier: menu.menu
             width: 220
             height: 32
-            PlaylistMenu { id: menu }
+            PlaylistMenu {
+                id: menu
+                button: false
+            }
             RightClickCatcher {
                 anchors.fill: parent
                 onCaught: point => {
@@ -168,11 +172,14 @@ Item {
             row.menu.actions = createTemporaryObject(actionsComponent, root)
             row.menu.session = createTemporaryObject(sessionComponent, root)
             row.menu.card = card("deezer", "playlist", "908")
+            compare(row.menu.width, 0)
             mouseClick(row, 40, 10, Qt.RightButton)
             verify(row.menu.open)
-            tryVerify(() => row.menu.popover && row.menu.popover.opened)
-            compare(row.menu.popover.x, 41)
-            compare(row.menu.popover.y, 10.5 - row.menu.popover.height / 2)
+            const popover = row.modifier.popover
+            tryVerify(() => popover && popover.opened)
+            compare(popover.parent, row)
+            compare(popover.x, 41)
+            compare(popover.y, 10.5 - popover.height / 2)
             compare(store.loads, ["deezer"])
         }
     }
