@@ -10,6 +10,7 @@
 #include "core/HostedRows.h"
 #include "core/Json.h"
 #include "core/Translation.h"
+#include "core/Variants.h"
 #include "webauth/WebAuthSession.h"
 
 #include <QJsonArray>
@@ -114,16 +115,6 @@ std::optional<QString> firstItem(const QList<QPair<QString, QString>> &items, co
             return item.second;
     }
     return std::nullopt;
-}
-
-template<class T>
-QVariantList toVariantList(const QList<T> &values)
-{
-    QVariantList list;
-    list.reserve(values.size());
-    for (const T &value : values)
-        list.append(QVariant::fromValue(value));
-    return list;
 }
 
 } // namespace

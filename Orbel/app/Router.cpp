@@ -1,15 +1,6 @@
 #include "app/Router.h"
 
-namespace {
-QVariantList toVariantList(const QList<Route> &routes)
-{
-    QVariantList list;
-    list.reserve(routes.size());
-    for (const Route &route : routes)
-        list.append(QVariant::fromValue(route));
-    return list;
-}
-} // namespace
+#include "core/Variants.h"
 
 Router::Router(QObject *parent)
     : QObject(parent)

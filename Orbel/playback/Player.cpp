@@ -7,6 +7,7 @@
 #include "core/API.h"
 #include "core/Defaults.h"
 #include "core/Json.h"
+#include "core/Variants.h"
 #include "playback/PlayMemory.h"
 #include "playback/PlayerStateFile.h"
 #include "playback/WeightedShuffle.h"
@@ -470,15 +471,6 @@ QList<Track> tracksFromVariants(const QVariantList &variants)
     return tracks;
 }
 
-QVariantList variantsFromTracks(const QList<Track> &tracks)
-{
-    QVariantList variants;
-    variants.reserve(tracks.size());
-    for (const Track &track : tracks)
-        variants.append(QVariant::fromValue(track));
-    return variants;
-}
-
 } // namespace
 
 QVariant Player::currentVariant() const
@@ -489,17 +481,17 @@ QVariant Player::currentVariant() const
 
 QVariantList Player::queueVariant() const
 {
-    return variantsFromTracks(m_queue);
+    return toVariantList(m_queue);
 }
 
 QVariantList Player::upNextVariant() const
 {
-    return variantsFromTracks(upNext());
+    return toVariantList(upNext());
 }
 
 QVariantList Player::userQueueVariant() const
 {
-    return variantsFromTracks(m_userQueue);
+    return toVariantList(m_userQueue);
 }
 
 void Player::playSource(const QString &source)

@@ -6,6 +6,7 @@
 #include "core/Blanks.h"
 #include "core/ShareLinks.h"
 #include "core/Translation.h"
+#include "core/Variants.h"
 #include "design/UISounds.h"
 #include "playback/Player.h"
 #include "playlists/PlaylistStore.h"
@@ -64,14 +65,6 @@ QCoro::Task<> commitDelete(QPointer<PlaylistStore> store, QPointer<Session> sess
     }
     if (session)
         co_await session->reload();
-}
-
-template<class T>
-std::optional<T> argument(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<T>())
-        return value.value<T>();
-    return std::nullopt;
 }
 
 QCoro::Task<QString> textOf(QCoro::Task<std::optional<QString>> task)
@@ -334,88 +327,88 @@ QUuid PlaylistActions::deletePlaylist(const LibraryCard &card)
 
 QCoro::QmlTask PlaylistActions::like(const QVariant &track)
 {
-    const std::optional<Track> value = argument<Track>(track);
+    const std::optional<Track> value = fromVariant<Track>(track);
     return value ? textOf(like(*value)) : noText();
 }
 
 QCoro::QmlTask PlaylistActions::addToPlaylist(const QVariant &track, const QString &playlistId)
 {
-    const std::optional<Track> value = argument<Track>(track);
+    const std::optional<Track> value = fromVariant<Track>(track);
     return value ? textOf(addToPlaylist(*value, playlistId)) : noText();
 }
 
 QCoro::QmlTask PlaylistActions::createPlaylist(const QVariant &track, const QString &name)
 {
-    const std::optional<Track> value = argument<Track>(track);
+    const std::optional<Track> value = fromVariant<Track>(track);
     return value ? textOf(createPlaylist(*value, name)) : noText();
 }
 
 void PlaylistActions::removeFromPlaylist(const QVariant &track, const QString &playlistId)
 {
-    if (const std::optional<Track> value = argument<Track>(track))
+    if (const std::optional<Track> value = fromVariant<Track>(track))
         removeFromPlaylist(*value, playlistId);
 }
 
 QCoro::QmlTask PlaylistActions::startStation(const QVariant &track)
 {
-    const std::optional<Track> value = argument<Track>(track);
+    const std::optional<Track> value = fromVariant<Track>(track);
     return value ? startStation(*value) : nothing();
 }
 
 QCoro::QmlTask PlaylistActions::addToQueue(const QVariant &track)
 {
-    const std::optional<Track> value = argument<Track>(track);
+    const std::optional<Track> value = fromVariant<Track>(track);
     return value ? addToQueue(*value) : nothing();
 }
 
 QCoro::QmlTask PlaylistActions::playNext(const QVariant &track)
 {
-    const std::optional<Track> value = argument<Track>(track);
+    const std::optional<Track> value = fromVariant<Track>(track);
     return value ? playNext(*value) : nothing();
 }
 
 QCoro::QmlTask PlaylistActions::togglePin(const QVariant &card)
 {
-    const std::optional<LibraryCard> value = argument<LibraryCard>(card);
+    const std::optional<LibraryCard> value = fromVariant<LibraryCard>(card);
     return value ? togglePin(*value) : nothing();
 }
 
 QCoro::QmlTask PlaylistActions::rename(const QVariant &card, const QString &name)
 {
-    const std::optional<LibraryCard> value = argument<LibraryCard>(card);
+    const std::optional<LibraryCard> value = fromVariant<LibraryCard>(card);
     return value ? rename(*value, name) : nothing();
 }
 
 void PlaylistActions::deletePlaylist(const QVariant &card)
 {
-    if (const std::optional<LibraryCard> value = argument<LibraryCard>(card))
+    if (const std::optional<LibraryCard> value = fromVariant<LibraryCard>(card))
         deletePlaylist(*value);
 }
 
 QString PlaylistActions::trackProvider(const QVariant &track) const
 {
-    const std::optional<Track> value = argument<Track>(track);
+    const std::optional<Track> value = fromVariant<Track>(track);
     const std::optional<TrackRef> ref = value ? trackRef(*value) : std::nullopt;
     return ref ? providerId(ref->provider) : QString();
 }
 
 QString PlaylistActions::shareLink(const QVariant &track) const
 {
-    const std::optional<Track> value = argument<Track>(track);
+    const std::optional<Track> value = fromVariant<Track>(track);
     const std::optional<QUrl> url = value ? ShareLinks::shareURL(*value) : std::nullopt;
     return url && isWebLink(*url) ? url->toString(QUrl::FullyEncoded) : QString();
 }
 
 QString PlaylistActions::webLink(const QVariant &card) const
 {
-    const std::optional<LibraryCard> value = argument<LibraryCard>(card);
+    const std::optional<LibraryCard> value = fromVariant<LibraryCard>(card);
     const std::optional<QUrl> url = value ? ShareLinks::webURL(*value) : std::nullopt;
     return url && isWebLink(*url) ? url->toString(QUrl::FullyEncoded) : QString();
 }
 
 void PlaylistActions::openAlbum(const QVariant &track)
 {
-    const std::optional<Track> value = argument<Track>(track);
+    const std::optional<Track> value = fromVariant<Track>(track);
     const std::optional<LibraryCard> card = value ? albumCard(*value) : std::nullopt;
     if (card && m_router)
         m_router->navigate(Route::collection(*card));

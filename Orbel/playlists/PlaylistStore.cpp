@@ -1,6 +1,7 @@
 #include "playlists/PlaylistStore.h"
 
 #include "core/Translation.h"
+#include "core/Variants.h"
 #include "playlists/TrackCache.h"
 
 #include <QFile>
@@ -285,26 +286,6 @@ void PlaylistStore::refreshLater(const QString &key)
 
 // ---- QML -------------------------------------------------------------------------------------
 
-namespace {
-
-std::optional<Track> trackArgument(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<Track>())
-        return value.value<Track>();
-    return std::nullopt;
-}
-
-QVariantList toVariants(const QList<Track> &tracks)
-{
-    QVariantList list;
-    list.reserve(tracks.size());
-    for (const Track &track : tracks)
-        list.append(QVariant::fromValue(track));
-    return list;
-}
-
-} // namespace
-
 QCoro::QmlTask PlaylistStore::load(const QString &id)
 {
     const std::optional<MusicProvider> provider = providerFromId(id);
@@ -348,12 +329,12 @@ QCoro::QmlTask PlaylistStore::edit(const QString &id, const QVariantMap &body, c
             co_return translate(QStringLiteral("Ça n'a pas marché, réessaie."));
         const std::optional<QString> text = co_await self->edit(provider, std::move(body), std::move(track));
         co_return text.value_or(QString());
-    }(this, *provider, QJsonObject::fromVariantMap(body), trackArgument(track));
+    }(this, *provider, QJsonObject::fromVariantMap(body), fromVariant<Track>(track));
 }
 
 QVariantList PlaylistStore::tracksFor(const QString &key) const
 {
-    return toVariants(m_tracks.value(key));
+    return toVariantList(m_tracks.value(key));
 }
 
 QCoro::QmlTask PlaylistStore::loadTrackList(const QString &key)
@@ -366,8 +347,8 @@ void PlaylistStore::noteCards(const QVariantList &cards)
     QList<LibraryCard> list;
     list.reserve(cards.size());
     for (const QVariant &card : cards) {
-        if (card.metaType() == QMetaType::fromType<LibraryCard>())
-            list.append(card.value<LibraryCard>());
+        if (const std::optional<LibraryCard> value = fromVariant<LibraryCard>(card))
+            list.append(*value);
     }
     noteCards(list);
 }

@@ -1,5 +1,7 @@
 #include "AccountFixture.h"
 
+#include "common/HostedSignIn.h"
+
 #include "core/Config.h"
 #include "core/HostedClient.h"
 #include "core/Keychain.h"
@@ -51,15 +53,7 @@ void AccountFixture::restartHostedClient()
 
 bool AccountFixture::signIn(const StandinUser &user)
 {
-    auto run = [](StandinUser user) -> QCoro::Task<bool> {
-        try {
-            co_await hostedClient().setSession(user.accessToken, user.refreshToken);
-            co_return true;
-        } catch (...) {
-            co_return false;
-        }
-    };
-    return QCoro::waitFor(run(user));
+    return signInHostedClient(user);
 }
 
 QList<RecordedRequest> AccountFixture::requests(const QString &service, const QByteArray &method,

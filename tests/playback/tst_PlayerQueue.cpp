@@ -1,6 +1,7 @@
 // The user queue, jumps within the play order, and stations.
 
 #include "common/FakePlaybackEngine.h"
+#include "common/TrackIds.h"
 
 #include "playback/Player.h"
 
@@ -28,14 +29,6 @@ private slots:
 
 namespace {
 
-QStringList ids(const QList<Track> &tracks)
-{
-    QStringList list;
-    for (const Track &track : tracks)
-        list.append(track.id);
-    return list;
-}
-
 Track q(const QString &name)
 {
     return PlayerHarness::track(QStringLiteral("spotify:") + name);
@@ -61,7 +54,7 @@ void PlayerQueueTest::queueingWithNothingCurrentPlays()
     PlayerHarness h;
     Player &player = h.create();
     player.addToQueue(q("a"));
-    QCOMPARE(ids(player.queue()), QStringList { "spotify:a" });
+    QCOMPARE(trackIds(player.queue()), QStringList { "spotify:a" });
     QCOMPARE(player.order(), QList<int> { 0 });
     QCOMPARE(player.cursor(), 0);
     QCOMPARE(player.source(), std::optional<QString>(QStringLiteral("queue")));
@@ -92,7 +85,7 @@ void PlayerQueueTest::queueOrder()
         else
             player.addToQueue(q(name));
     }
-    QCOMPARE(ids(player.userQueue()), expect);
+    QCOMPARE(trackIds(player.userQueue()), expect);
     // The engine hears of the new next neighbour once it changed.
     const QString first = expect.first().section(':', 1);
     QCOMPARE(h.spotify->callsStartingWith("prepare:").last(), QStringLiteral("prepare:t2|") + first);
@@ -126,7 +119,7 @@ void PlayerQueueTest::playFromUserQueue()
     player.playFromUserQueue(index);
 
     QCOMPARE(player.current()->id, expectCurrent);
-    QCOMPARE(ids(player.userQueue()), expectLeft);
+    QCOMPARE(trackIds(player.userQueue()), expectLeft);
     QCOMPARE(player.cursor(), 1);
     // After the rest of the user queue, the play order goes on after the cursor.
     while (!player.userQueue().isEmpty())
@@ -160,7 +153,7 @@ void PlayerQueueTest::jump()
     player.jump(offset);
 
     QCOMPARE(player.current()->id, expectCurrent);
-    QCOMPARE(ids(player.userQueue()), QStringList { "spotify:qb" }); // the rest stays queued
+    QCOMPARE(trackIds(player.userQueue()), QStringList { "spotify:qb" }); // the rest stays queued
 }
 
 void PlayerQueueTest::upNext_data()
@@ -180,7 +173,7 @@ void PlayerQueueTest::upNext()
     Player &player = h.create();
     player.play("album:a", PlayerHarness::tracks(4), cursor, false);
     player.addToQueue(q("x"));
-    QCOMPARE(ids(player.upNext()), expect);
+    QCOMPARE(trackIds(player.upNext()), expect);
 }
 
 void PlayerQueueTest::clearWhileQueuedTrackPlays()
@@ -210,7 +203,7 @@ void PlayerQueueTest::queueingBeforeFirstLoadTellsNoEngine()
     Player &player = h.create();
     QVERIFY(player.needsLoad());
     player.addToQueue(q("x"));
-    QCOMPARE(ids(player.userQueue()), QStringList { "spotify:x" });
+    QCOMPARE(trackIds(player.userQueue()), QStringList { "spotify:x" });
     QVERIFY(h.spotify->calls.isEmpty());
 }
 

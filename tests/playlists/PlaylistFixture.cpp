@@ -1,5 +1,6 @@
 #include "PlaylistFixture.h"
 
+#include "common/HostedSignIn.h"
 #include "common/MemoryStorage.h"
 #include "core/Config.h"
 #include "core/HostedClient.h"
@@ -24,15 +25,7 @@ bool PlaylistFixture::newUser()
                               QStringLiteral("Ada"));
     setHostedClientForTesting(std::make_unique<HostedClient>(standin.url(QStringLiteral("hosted")),
                                                              Standin::publicKey(), std::make_shared<MemoryStorage>()));
-    auto signIn = [](StandinUser user) -> QCoro::Task<bool> {
-        try {
-            co_await hostedClient().setSession(user.accessToken, user.refreshToken);
-            co_return true;
-        } catch (...) {
-            co_return false;
-        }
-    };
-    const bool signedIn = QCoro::waitFor(signIn(user));
+    const bool signedIn = signInHostedClient(user);
     standin.clearRequests();
     return signedIn;
 }

@@ -6,6 +6,7 @@
 #include "PlaylistFixture.h"
 
 #include "common/FakePlaybackEngine.h"
+#include "common/TrackIds.h"
 
 #include "account/Session.h"
 #include "app/Router.h"
@@ -23,14 +24,6 @@
 #include <QTimer>
 
 namespace {
-
-QStringList ids(const QList<Track> &tracks)
-{
-    QStringList list;
-    for (const Track &t : tracks)
-        list.append(t.id);
-    return list;
-}
 
 int countOf(const QList<Track> &tracks, const QString &id)
 {
@@ -216,11 +209,11 @@ void PlaylistActionsTest::removal()
         QCOMPARE(toaster->toasts().first().duration, 4.0);
     }
     if (putBack) {
-        QTRY_COMPARE(ids(store->tracks().value(key())), ids(m_tracks));
+        QTRY_COMPARE(trackIds(store->tracks().value(key())), trackIds(m_tracks));
     } else {
         // The backend's list without the track replaces the local one.
         QTRY_COMPARE(countOf(store->tracks().value(key()), removed.id), 0);
-        QTRY_COMPARE(ids(store->tracks().value(key())), ids(f.tracksOf(key())));
+        QTRY_COMPARE(trackIds(store->tracks().value(key())), trackIds(f.tracksOf(key())));
     }
 }
 

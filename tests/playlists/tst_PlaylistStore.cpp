@@ -4,6 +4,9 @@
 
 #include "PlaylistFixture.h"
 
+#include "common/FakePlaybackEngine.h"
+#include "common/TrackIds.h"
+
 #include "common/MemoryStorage.h"
 #include "core/API.h"
 #include "core/HostedClient.h"
@@ -29,25 +32,6 @@ QString shown(const std::optional<QString> &text)
 QString playlistKey(const QString &id)
 {
     return LibraryCard::makeSource(MusicProvider::spotify, QStringLiteral("playlist"), id);
-}
-
-Track track(const QString &id, const QString &title = QStringLiteral("Titre"))
-{
-    Track t;
-    t.id = id;
-    t.title = title;
-    t.artist = QStringLiteral("Artiste");
-    t.album = QStringLiteral("Album");
-    t.duration = 180;
-    return t;
-}
-
-QStringList ids(const QList<Track> &tracks)
-{
-    QStringList list;
-    for (const Track &t : tracks)
-        list.append(t.id);
-    return list;
 }
 
 } // namespace
@@ -358,7 +342,7 @@ void PlaylistStoreTest::rollbackLeavesAReplacedListAlone()
     f.standin.fault(QStringLiteral("backend"), "POST", "/api/playlists", 500, {}, 400, 1);
 
     auto edit = store.edit(MusicProvider::spotify, body, added);
-    QCOMPARE(ids(store.tracks().value(key)), ids(m_playlist.mid(0, 2)));
+    QCOMPARE(trackIds(store.tracks().value(key)), trackIds(m_playlist.mid(0, 2)));
     // A reload lands while the add is still out: the backend's list holds the track too.
     QVERIFY(PlaylistFixture::wait(store.loadTracks(key)));
     QCOMPARE(store.tracks().value(key), m_playlist);
@@ -461,20 +445,20 @@ void PlaylistStoreTest::localOperations()
     if (list != QStringList{"-"}) {
         QList<Track> tracks;
         for (const QString &trackId : list)
-            tracks.append(track(trackId));
+            tracks.append(PlayerHarness::track(trackId));
         store.setTracks(key, tracks);
     }
     if (operation == QLatin1String("add")) {
-        store.addLocal(key, track(id));
+        store.addLocal(key, PlayerHarness::track(id));
     } else if (operation == QLatin1String("insert")) {
-        store.insertLocal(key, track(id), index);
+        store.insertLocal(key, PlayerHarness::track(id), index);
     } else {
         const auto removed = store.removeLocal(key, id);
         QCOMPARE(removed ? removed->second : -1, removedAt);
         if (removed)
             QCOMPARE(removed->first.id, id);
     }
-    QCOMPARE(store.tracks().contains(key) ? ids(store.tracks().value(key)) : QStringList{"-"}, after);
+    QCOMPARE(store.tracks().contains(key) ? trackIds(store.tracks().value(key)) : QStringList{"-"}, after);
 }
 
 QTEST_GUILESS_MAIN(PlaylistStoreTest)

@@ -3,6 +3,8 @@
 
 #include "PlaylistFixture.h"
 
+#include "common/FakePlaybackEngine.h"
+
 #include "playlists/PlaylistStore.h"
 #include "playlists/TrackCache.h"
 
@@ -22,17 +24,7 @@ QString playlistKey(const QString &id)
 
 QList<Track> numbered(int count)
 {
-    QList<Track> tracks;
-    for (int i = 0; i < count; ++i) {
-        Track t;
-        t.id = QStringLiteral("spotify:t%1").arg(i);
-        t.title = QStringLiteral("Titre %1").arg(i);
-        t.artist = QStringLiteral("Artiste");
-        t.album = QStringLiteral("Album");
-        t.duration = 200;
-        tracks.append(t);
-    }
-    return tracks;
+    return PlayerHarness::tracks(count, QStringLiteral("spotify"));
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
