@@ -100,9 +100,23 @@ PlainPointerStyle {
         }
     }
 
+    // Kept while the row shows, not only while the menu does: its rename alert outlives the menu.
     Loader {
         id: menu
-        active: row.menuOpen && row.card !== undefined && row.card !== null && App.hasView("PlaylistMenu")
+        active: row.card !== undefined && row.card !== null && App.hasView("PlaylistMenu")
         source: active ? "qrc:/Orbel/PlaylistMenu.qml" : ""
+        onLoaded: {
+            item.button = false
+            item.card = Qt.binding(() => row.card)
+            item.openChanged.connect(() => { row.menuOpen = item.open })
+            row.showMenu()
+        }
+    }
+    onMenuOpenChanged: showMenu()
+    function showMenu() {
+        if (!menu.item)
+            return
+        menu.item.point = row.hasMenuAnchor ? row.menuAnchor : undefined
+        menu.item.open = row.menuOpen
     }
 }
