@@ -1,0 +1,152 @@
+// The track menu in the real application against orbel-standin: opened from a row's button, the
+// like it sends as the backend receives it, its playlist pane with the user's playlists, and
+// screenshots of both (light and dark, French and English) for people to look at.
+
+#include "AppHarness.h"
+
+#include "common/Standin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Asks until an item of that name shows (the library may still be loading), then clicks it.
+bool clickWhenShown(AppRun &app, const QByteArray &name)
+{
+    QByteArray found;
+    for (int attempt = 0; attempt < 100 && found != "find yes"; ++attempt) {
+        app.send("find " + name);
+        found = app.waitFor("find", 5000);
+        if (found != "find yes")
+            QTest::qWait(100);
+    }
+    if (found != "find yes")
+        return false;
+    QTest::qWait(300);   // an item that just arrived is placed at the next frame
+    app.send("click " + name);
+    return app.waitFor("click", 5000) == "clicked";
+}
+
+bool shows(AppRun &app, const QByteArray &name)
+{
+    app.send("find " + name);
+    return app.waitFor("find", 5000) == "find yes";
+}
+
+} // namespace
+
+class MenusInTheAppTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup() { m_standin.reset(); }
+
+    void likeFromTheTrackMenu();
+    void screenshots_data();
+    void screenshots();
+
+private:
+    std::unique_ptr<Standin> m_standin;
+};
+
+void MenusInTheAppTest::initTestCase()
+{
+    if (standinBasePort() < 0)
+        QSKIP("this build's configuration points at other services than the stand-in");
+}
+
+// A fresh stand-in each time; a new device's user has Spotify linked and synced.
+void MenusInTheAppTest::init()
+{
+    m_standin = std::make_unique<Standin>(standinBasePort());
+    QVERIFY2(m_standin->isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
+    m_standin->setSettings(QJsonObject{{"newDeviceProviders", QJsonArray{"spotify"}}});
+}
+
+void MenusInTheAppTest::likeFromTheTrackMenu()
+{
+    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
+    QVERIFY(app.started());
+    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    QVERIFY(clickWhenShown(app, "trackMenuButton"));
+    QVERIFY(clickWhenShown(app, "like"));
+    // The menu closed at once; the like reached the backend with the store's provider.
+    QTRY_VERIFY_WITH_TIMEOUT(!shows(app, "trackMenuCard"), 5000);
+    QList<RecordedRequest> edits;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            edits.clear();
+            for (const RecordedRequest &request : m_standin->requests(QStringLiteral("backend"))) {
+                if (request.method == "POST" && request.path() == "/api/playlists")
+                    edits.append(request);
+            }
+            return !edits.isEmpty();
+        }(),
+        10000);
+    QCOMPARE(edits.size(), 1);
+    const QJsonObject body = edits.first().json().object();
+    QCOMPARE(body.value("action").toString(), QStringLiteral("like"));
+    QCOMPARE(body.value("provider").toString(), QStringLiteral("spotify"));
+    QCOMPARE(body.value("trackIds").toArray().size(), 1);
+    QVERIFY(edits.first().header("Authorization").startsWith("Bearer "));
+    app.send("quit");
+}
+
+void MenusInTheAppTest::screenshots_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("language");
+    for (const QString scheme : {"light", "dark"}) {
+        for (const QString language : {"fr", "en"})
+            QTest::addRow("%s %s", qPrintable(scheme), qPrintable(language)) << scheme << language;
+    }
+}
+
+// PNGs for people to look at (build/artifacts/screenshots/): the track menu over the liked songs,
+// then its playlist pane.
+void MenusInTheAppTest::screenshots()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, language);
+    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", language}},
+               {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.started());
+    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
+    QTest::qWait(1500);   // covers fading in
+
+    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
+    QDir().mkpath(dir);
+    const auto grab = [&](const QString &name) {
+        const QString file = dir + QStringLiteral("/%1-%2-%3.png").arg(name, scheme, language);
+        QFile::remove(file);
+        app.send("grab " + file.toUtf8());
+        QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
+        QVERIFY(!QImage(file).isNull());
+    };
+    QVERIFY(clickWhenShown(app, "navLibrary" + QByteArray::number(4)));   // the liked songs
+    QTest::qWait(1500);
+    grab(QStringLiteral("songs"));
+    QVERIFY(clickWhenShown(app, "trackMenuButton"));
+    QTest::qWait(300);
+    grab(QStringLiteral("track-menu"));
+    QVERIFY(shows(app, "trackMenuCard"));
+    QVERIFY(clickWhenShown(app, "addToPlaylist"));
+    // The user's Spotify playlists replace the indicator.
+    QTRY_VERIFY_WITH_TIMEOUT(!shows(app, "loading"), 10000);
+    QTest::qWait(800);
+    grab(QStringLiteral("track-menu-pane"));
+    app.send("quit");
+}
+
+QTEST_GUILESS_MAIN(MenusInTheAppTest)
+#include "tst_MenusInTheApp.moc"
