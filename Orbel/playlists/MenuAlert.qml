@@ -76,7 +76,8 @@ Popup {
             placeholderText: alert.placeholder
             placeholderTextColor: Theme.zinc400
             color: Theme.zinc900
-            selectionColor: Qt.alpha(Theme.zinc[400], 0.5)
+            selectionColor: Theme.zinc200
+            selectedTextColor: Theme.zinc900
             verticalAlignment: TextInput.AlignVCenter
             font.family: Theme.fontFamily
             font.pixelSize: 13
