@@ -32,6 +32,8 @@ StandinState::StandinState()
         // Media
         {"previewSeconds", 30},
         {"mediaByteRanges", true},
+        // Catalogue: per-service answer times of the search, in ms ({"deezer": 300})
+        {"searchDelayMs", QJsonObject{}},
     };
 }
 

@@ -15,6 +15,8 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -157,9 +159,19 @@ void backendCatalogue(Service &service)
         found.insert("provider", Providers::wire(provider));
         found.insert("serviceLabel", serviceLabel(provider));
         found.insert("previewsOnly", provider == Provider::Deezer);
-        found.insert("services", QJsonArray{Providers::wire(provider)});
+        // The services the user can search: the linked ones, in the services' fixed order.
+        QJsonArray services;
+        for (const Provider each : Providers::all())
+            if (each == provider || Backend::linkedProviders(state, *user).contains(each))
+                services.append(Providers::wire(each));
+        found.insert("services", services);
         if (!relaxed.isEmpty())
             found.insert("relaxed", relaxed);
+        // Each service may be given its own answer time ({"searchDelayMs": {"deezer": 300}}), so
+        // tests decide in which order the services of a search over all of them answer.
+        const int delayMs = state.setting("searchDelayMs").toObject().value(Providers::wire(provider)).toInt(0);
+        if (delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(delayMs, 10000)));
         Reply::json(response, found);
     });
 
