@@ -61,6 +61,10 @@ const QHash<QString, QString> &symbolMap()
         {QStringLiteral("trash"), QStringLiteral("trash-2")},
         {QStringLiteral("doc.on.doc"), QStringLiteral("copy")},
         {QStringLiteral("safari"), QStringLiteral("compass")},
+        {QStringLiteral("arrow.up.right"), QStringLiteral("arrow-up-right")},
+        {QStringLiteral("xmark"), QStringLiteral("x")},
+        {QStringLiteral("plus.circle"), QStringLiteral("circle-plus")},
+        {QStringLiteral("arrow.clockwise"), QStringLiteral("rotate-cw")},
     };
     return map;
 }

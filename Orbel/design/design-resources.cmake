@@ -12,7 +12,8 @@ set(_design_icon_names
   circle-play layout-grid clock disc-3 list-music search chevron-right chevron-down chevron-up settings
   key-round
   share list-plus chevron-left list-end list-start radio layers circle-minus
-  square-arrow-out-up-right pin pin-off pencil trash-2 copy compass)
+  square-arrow-out-up-right pin pin-off pencil trash-2 copy compass
+  arrow-up-right x circle-plus rotate-cw)
 set(_design_icons "")
 foreach(name IN LISTS _design_icon_names)
   if(EXISTS ${_design_lucide}/${name}.svg)

@@ -87,7 +87,7 @@ Item {
                 text: Tr.t("Ouvrir dans %@", [artist.serviceLabel])
                 color: Theme.zinc[600]
                 minimumHeight: 40
-                horizontalPadding: 14
+                sidePadding: 14
             }
         }
 

@@ -7,7 +7,7 @@ PlainPointerStyle {
     id: control
     property url link
     property color color: Theme.zinc900
-    property real horizontalPadding: 0
+    property real sidePadding: 0
     property real minimumHeight: 0
 
     text: ""
@@ -16,7 +16,7 @@ PlainPointerStyle {
     onClicked: if (link.toString() !== "") Qt.openUrlExternally(link)
 
     contentItem: Item {
-        implicitWidth: row.implicitWidth + 2 * control.horizontalPadding
+        implicitWidth: row.implicitWidth + 2 * control.sidePadding
         implicitHeight: Math.max(row.implicitHeight, control.minimumHeight)
         Row {
             id: row

@@ -12,7 +12,9 @@
 #include <QJsonArray>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QSignalSpy>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -21,8 +23,6 @@ DiscoveryFixture::DiscoveryFixture()
 {
     Config::setDictionaryForTesting(standin.configDictionary());
     setKeychainBackendForTesting(m_keychain);
-    setHostedClientForTesting(std::make_unique<HostedClient>(standin.url(QStringLiteral("hosted")), Standin::publicKey(),
-                                                             std::make_shared<MemoryStorage>()));
     // The library stays as the test set it up: no sync starts on sign-in.
     Defaults::standard().setValue(QStringLiteral("autoSync"), false);
 }
@@ -46,6 +46,10 @@ bool DiscoveryFixture::signIn(const QStringList &linked, const QJsonArray &rows)
         }
         standin.insertRows(QStringLiteral("library_items"), owned);
     }
+    // A fresh hosted client, so that the new session starts signed out like a first launch.
+    session.reset();
+    setHostedClientForTesting(std::make_unique<HostedClient>(standin.url(QStringLiteral("hosted")), Standin::publicKey(),
+                                                             std::make_shared<MemoryStorage>()));
     session = std::make_unique<Session>();
     session->start();
     if (!QTest::qWaitFor([&] { return session->state() == Session::State::signedOut; }, 10000))
@@ -123,8 +127,19 @@ QQuickItem *PageWindow::make(const QByteArray &qml)
     return m_item.get();
 }
 
+void PageWindow::settle()
+{
+    // One frame lays out what changed; an animation may keep asking for more, so one is enough.
+    if (QQuickTest::qIsPolishScheduled(&window)) {
+        QSignalSpy frame(&window, &QQuickWindow::frameSwapped);
+        window.update();
+        frame.wait(1000);
+    }
+}
+
 void PageWindow::click(QQuickItem *item)
 {
+    settle();   // positioners place their items at the next polish
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
 }
@@ -138,6 +153,19 @@ QList<QQuickItem *> PageWindow::findAll(QQuickItem *root, const QString &objectN
         found.append(root);
     for (QQuickItem *child : root->childItems())
         found += findAll(child, objectName);
+    return found;
+}
+
+QList<QQuickItem *> PageWindow::instancesOf(QQuickItem *root, const QByteArray &type)
+{
+    QList<QQuickItem *> found;
+    if (!root)
+        return found;
+    const QByteArray name = root->metaObject()->className();
+    if (name == type || name.startsWith(type + "_QMLTYPE_"))
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        found += instancesOf(child, type);
     return found;
 }
 

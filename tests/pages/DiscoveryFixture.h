@@ -58,12 +58,16 @@ public:
 
     // `qml` is one object declaration; "import QtQuick" and "import Orbel" come first.
     QQuickItem *make(const QByteArray &qml);
+    // Clicks the middle of `item` once the window's layout is up to date.
     void click(QQuickItem *item);
+    void settle();
 
     // The first item under `root` with that object name, or null.
     static QQuickItem *find(QQuickItem *root, const QString &objectName);
     // Every item under `root` with that object name, in tree order.
     static QList<QQuickItem *> findAll(QQuickItem *root, const QString &objectName);
+    // Every item under `root` made from the QML type `type`, in tree order.
+    static QList<QQuickItem *> instancesOf(QQuickItem *root, const QByteArray &type);
     // Whether an item named so shows (it and its ancestors are visible).
     static bool shows(QQuickItem *root, const QString &objectName);
     // The text of the item named so ("" when absent).
