@@ -4,7 +4,7 @@
 #include "core/API.h"
 #include "core/Translation.h"
 #include "core/VariantList.h"
-#include "pages/WebAddress.h"
+#include "core/WebUrl.h"
 
 ArtistPageModel::ArtistPageModel(QObject *parent)
     : QObject(parent)
@@ -89,11 +89,11 @@ QString ArtistPageModel::displayedName() const
 QUrl ArtistPageModel::picture() const
 {
     if (m_page) {
-        if (const std::optional<QUrl> url = webAddress(m_page->imageUrl))
+        if (const std::optional<QUrl> url = webUrl(m_page->imageUrl))
             return *url;
     }
     if (m_libraryArtist && m_libraryArtist->artworkURL) {
-        if (const std::optional<QUrl> url = webAddress(m_libraryArtist->artworkURL->toString()))
+        if (const std::optional<QUrl> url = webUrl(m_libraryArtist->artworkURL->toString()))
             return *url;
     }
     return {};
@@ -141,12 +141,12 @@ QVariantList ArtistPageModel::playList() const
 
 QUrl ArtistPageModel::serviceLink() const
 {
-    return m_page ? webAddress(m_page->url).value_or(QUrl()) : QUrl();
+    return m_page ? webUrl(m_page->url).value_or(QUrl()) : QUrl();
 }
 
 QUrl ArtistPageModel::aboutLink() const
 {
-    return m_page ? webAddress(m_page->aboutUrl).value_or(QUrl()) : QUrl();
+    return m_page ? webUrl(m_page->aboutUrl).value_or(QUrl()) : QUrl();
 }
 
 QVariantList ArtistPageModel::topTracks() const

@@ -50,7 +50,7 @@ Item {
                 pillHeight: 40
                 text: page.playing ? Tr.t("Pause") : Tr.t("Lecture")
                 Accessible.name: text
-                contentItem: ArtistButtonLabel {
+                contentItem: PillIconLabel {
                     symbol: page.playing ? "pause.fill" : "play.fill"
                     text: parent.text
                     font: parent.font
@@ -71,7 +71,7 @@ Item {
                 pillHeight: 40
                 text: Tr.t("Aléatoire")
                 Accessible.name: text
-                contentItem: ArtistButtonLabel {
+                contentItem: PillIconLabel {
                     symbol: "shuffle"
                     text: parent.text
                     font: parent.font
@@ -91,17 +91,12 @@ Item {
             }
         }
 
-        Item {
+        PageNotice {
+            objectName: "unavailableNotice"
             width: column.width
+            topPadding: 32
             visible: artist.loaded && !artist.hasPage
-            height: visible ? 32 + unavailable.height : 0
-            Notice {
-                id: unavailable
-                objectName: "unavailableNotice"
-                y: 32
-                width: parent.width
-                text: Tr.t("Les infos de cet artiste ne sont pas disponibles pour le moment.")
-            }
+            text: Tr.t("Les infos de cet artiste ne sont pas disponibles pour le moment.")
         }
 
         Column {

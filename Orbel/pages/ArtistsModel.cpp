@@ -2,7 +2,7 @@
 
 #include "account/Session.h"
 #include "core/Translation.h"
-#include "pages/WebAddress.h"
+#include "core/WebUrl.h"
 
 ArtistsModel::ArtistsModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -50,7 +50,7 @@ QVariant ArtistsModel::data(const QModelIndex &index, int role) const
     case NameRole:
         return artist.name;
     case ArtworkRole:
-        return artist.artworkURL ? webAddress(artist.artworkURL->toString()).value_or(QUrl()) : QUrl();
+        return artist.artworkURL ? webUrl(artist.artworkURL->toString()).value_or(QUrl()) : QUrl();
     case CountsRole:
         return countsText(artist.tracks.size(), artist.albums.size());
     default:

@@ -15,17 +15,6 @@ Item {
     readonly property real tileHeight: tileWidth + 12 + 17 + 16
     readonly property int rows: Math.ceil(artists.count / columns)
 
-    // The scrolling page column, found among the ancestors; without one every row is built.
-    property Flickable viewport: null
-    Component.onCompleted: {
-        for (let item = page.parent; item; item = item.parent) {
-            if (item instanceof Flickable) {
-                viewport = item
-                break
-            }
-        }
-    }
-
     implicitWidth: 800
     implicitHeight: column.implicitHeight
 
@@ -46,17 +35,12 @@ Item {
             lead: Tr.t("Les artistes de ta bibliothèque, les plus présents d'abord.")
         }
 
-        Item {
+        PageNotice {
+            objectName: "emptyNotice"
             width: column.width
+            topPadding: 32
             visible: artists.count === 0 && !!page.session && page.session.libraryLoaded
-            height: visible ? 32 + empty.height : 0
-            Notice {
-                id: empty
-                objectName: "emptyNotice"
-                y: 32
-                width: parent.width
-                text: Tr.t("Aucun artiste pour l'instant.")
-            }
+            text: Tr.t("Aucun artiste pour l'instant.")
         }
 
         Item {
@@ -66,14 +50,12 @@ Item {
             height: 32 + (page.rows > 0 ? page.rows * page.tileHeight + (page.rows - 1) * 32 : 0)
 
             // The part of the grid in view, with a screen's margin on either side.
-            readonly property var shown: {
-                const vp = page.viewport
-                if (!vp)
-                    return { top: 0, bottom: height }
-                vp.contentY; vp.height; grid.y   // follow scrolling and resizing
-                const top = grid.mapFromItem(vp.contentItem, 0, vp.contentY).y
-                return { top: top - vp.height, bottom: top + 2 * vp.height }
+            PageViewport {
+                id: viewport
+                item: grid
             }
+            readonly property real shownTop: viewport.visibleTop - viewport.visibleHeight
+            readonly property real shownBottom: viewport.visibleTop + 2 * viewport.visibleHeight
 
             Repeater {
                 model: page.rows
@@ -84,12 +66,13 @@ Item {
                     y: rowTop
                     width: grid.width
                     height: page.tileHeight
-                    active: rowTop < grid.shown.bottom && rowTop + page.tileHeight > grid.shown.top
+                    active: rowTop < grid.shownBottom && rowTop + page.tileHeight > grid.shownTop
                     sourceComponent: Row {
                         spacing: 20
                         Repeater {
                             model: Math.max(0, Math.min(page.columns, artists.count - rowLoader.index * page.columns))
                             ArtistTile {
+                                objectName: "artistTile"
                                 required property int index
                                 readonly property var entry: artists.get(rowLoader.index * page.columns + index)
                                 width: page.tileWidth

@@ -70,34 +70,25 @@ Item {
             }
         }
 
-        Item {
+        PageNotice {
+            objectName: "failedNotice"
             width: column.width
+            topPadding: 32
             visible: explore.failed
-            height: visible ? 32 + failedNotice.height : 0
-            Notice {
-                id: failedNotice
-                objectName: "failedNotice"
-                y: 32
-                width: parent.width
-                text: Tr.t("Les classements ne sont pas disponibles pour le moment.")
-            }
+            text: Tr.t("Les classements ne sont pas disponibles pour le moment.")
         }
 
         Column {
             width: column.width
             visible: !explore.failed && explore.hasAnswer
 
-            Item {
+            // The answer's own message, shown as it comes.
+            PageNotice {
+                objectName: "answerNotice"
                 width: column.width
+                topPadding: 32
                 visible: explore.hasError
-                height: visible ? 32 + answerNotice.height : 0
-                Notice {
-                    id: answerNotice
-                    objectName: "answerNotice"
-                    y: 32
-                    width: parent.width
-                    text: explore.error
-                }
+                text: explore.error
             }
 
             Loader {

@@ -107,17 +107,12 @@ Item {
                 }
             }
 
-            Item {
+            PageNotice {
+                objectName: "resultsNotice"
                 width: column.width
-                visible: search.notice !== ""
-                height: visible ? 24 + resultsNotice.height : 0
-                Notice {
-                    id: resultsNotice
-                    objectName: "resultsNotice"
-                    y: 24
-                    width: parent.width
-                    text: search.notice
-                }
+                topPadding: 24
+                visible: text !== ""
+                text: search.notice
             }
 
             Loader {
@@ -157,24 +152,23 @@ Item {
         }
 
         // No answer yet: the first search runs, or it failed.
+        PageNotice {
+            objectName: "failedNotice"
+            width: column.width
+            topPadding: 24
+            visible: !search.hasResults && search.failed
+            text: Tr.t("La recherche n'est pas disponible pour le moment.")
+        }
         Item {
             width: column.width
-            visible: !search.hasResults
-            height: visible ? (search.failed ? 24 + failedNotice.height : 40 + firstSpinner.height) : 0
-            Notice {
-                id: failedNotice
-                objectName: "failedNotice"
-                y: 24
-                width: parent.width
-                visible: search.failed
-                text: Tr.t("La recherche n'est pas disponible pour le moment.")
-            }
+            visible: !search.hasResults && !search.failed
+            height: visible ? 40 + firstSpinner.height : 0
             ProgressSpinner {
                 id: firstSpinner
                 objectName: "searching"
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: 40
-                visible: parent.visible && !search.failed
+                visible: parent.visible
             }
         }
 
