@@ -3,7 +3,7 @@
 #include "account/Session.h"
 #include "core/API.h"
 #include "core/Translation.h"
-#include "core/VariantList.h"
+#include "core/Variants.h"
 #include "core/WebUrl.h"
 
 ArtistPageModel::ArtistPageModel(QObject *parent)

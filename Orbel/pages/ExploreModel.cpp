@@ -2,7 +2,7 @@
 
 #include "core/API.h"
 #include "core/Translation.h"
-#include "core/VariantList.h"
+#include "core/Variants.h"
 
 #include <QPointer>
 #include <QVariantMap>

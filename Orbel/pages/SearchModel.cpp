@@ -4,7 +4,7 @@
 #include "core/API.h"
 #include "core/Blanks.h"
 #include "core/Translation.h"
-#include "core/VariantList.h"
+#include "core/Variants.h"
 #include "pages/AllServicesSearch.h"
 
 #include <QVariantMap>
