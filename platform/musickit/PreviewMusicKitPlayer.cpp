@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 PreviewMusicKitPlayer::PreviewMusicKitPlayer(QObject *parent)
     : MusicKitPlayer(parent), m_media(new QMediaPlayer(this)), m_output(new QAudioOutput(this))
@@ -17,6 +18,7 @@ PreviewMusicKitPlayer::PreviewMusicKitPlayer(QObject *parent)
     m_output->setVolume(1.0f);
     m_media->setAudioOutput(m_output);
     connect(m_media, &QMediaPlayer::playbackStateChanged, this, &MusicKitPlayer::playbackStatusChanged);
+    connect(m_media, &QMediaPlayer::positionChanged, this, &PreviewMusicKitPlayer::positionMoved);
     connect(m_media, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status != QMediaPlayer::EndOfMedia)
             return;
@@ -26,8 +28,19 @@ PreviewMusicKitPlayer::PreviewMusicKitPlayer(QObject *parent)
     });
 }
 
+void PreviewMusicKitPlayer::positionMoved(qint64 ms)
+{
+    if (ms <= 0 || m_media->playbackState() != QMediaPlayer::PlayingState)
+        return;
+    m_running = true;
+    if (const auto pending = std::exchange(m_pendingPosition, std::nullopt))
+        m_media->setPosition(qint64(*pending * 1000.0));
+}
+
 void PreviewMusicKitPlayer::currentEntryDidChange()
 {
+    m_running = false;
+    m_pendingPosition.reset();
     const auto entry = currentEntry();
     if (entry && entry->song && entry->song->previewURL.isValid())
         m_media->setSource(entry->song->previewURL);
@@ -90,6 +103,8 @@ void PreviewMusicKitPlayer::pause()
 
 double PreviewMusicKitPlayer::playbackTime() const
 {
+    if (m_pendingPosition)
+        return *m_pendingPosition;
     return double(m_media->position()) / 1000.0;
 }
 
@@ -97,7 +112,11 @@ void PreviewMusicKitPlayer::setPlaybackTime(double seconds)
 {
     if (!std::isfinite(seconds))
         return;
-    m_media->setPosition(qint64(std::max(0.0, seconds) * 1000.0));
+    seconds = std::max(0.0, seconds);
+    if (m_running)
+        m_media->setPosition(qint64(seconds * 1000.0));
+    else
+        m_pendingPosition = seconds;
 }
 
 MusicPlaybackStatus PreviewMusicKitPlayer::playbackStatus() const

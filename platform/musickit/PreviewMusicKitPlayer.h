@@ -2,6 +2,8 @@
 
 #include "musickit/MusicKitPlayer.h"
 
+#include <optional>
+
 class QAudioOutput;
 class QMediaPlayer;
 
@@ -27,6 +29,12 @@ protected:
     void currentEntryDidChange() override;
 
 private:
+    void positionMoved(qint64 ms);
+
     QMediaPlayer *m_media;
     QAudioOutput *m_output;
+    // The media backend drops a position set before the current source's pipeline runs, so one
+    // asked before then is kept here and applied once the position first moves.
+    bool m_running = false;
+    std::optional<double> m_pendingPosition;
 };

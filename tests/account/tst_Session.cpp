@@ -365,7 +365,9 @@ void SessionTest::syncSkipsServicesAlreadySyncing()
     const StandinUser user = m_world->standin.createUser({QStringLiteral("spotify"), QStringLiteral("deezer")});
     signInUser(user);
     m_world->standin.clearRequests();
-    m_world->standin.delay(QStringLiteral("backend"), "POST", "/api/mobile/sync", 800, 1);
+    // Long enough for the whole of syncAll (its own sync and the reload) to end first, even on a
+    // loaded machine.
+    m_world->standin.delay(QStringLiteral("backend"), "POST", "/api/mobile/sync", 3000, 1);
     auto spotify = m_session->sync(MusicProvider::spotify);
     QTRY_VERIFY(m_session->syncingProviders().contains(MusicProvider::spotify));
     // Already syncing: nothing is asked and nothing is loaded.

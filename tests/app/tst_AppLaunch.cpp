@@ -123,17 +123,24 @@ void AppLaunchTest::screenshots()
     const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
     QDir().mkpath(dir);
     const QString file = dir + QStringLiteral("/%1-%2.png").arg(view, scheme);
-    QFile::remove(file);
-    app.send("grab " + file.toUtf8());
-    QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
-    const QImage image(file);
-    QVERIFY(!image.isNull());
-    // The canvas colour of the appearance asked for fills the corner (a fade may still be ending).
-    const QColor corner = image.pixelColor(image.width() - 2, image.height() - 2);
     const QColor canvas(scheme == QLatin1String("dark") ? "#141416" : "#f6f6f7");
-    QVERIFY2(std::abs(corner.red() - canvas.red()) <= 4 && std::abs(corner.green() - canvas.green()) <= 4
-                 && std::abs(corner.blue() - canvas.blue()) <= 4,
-             qPrintable(corner.name()));
+    // The canvas colour of the appearance asked for fills the corner once the fades have ended;
+    // on a loaded machine they end later, so grab again until it does.
+    QColor corner;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (attempt > 0)
+            QTest::qWait(250);
+        QFile::remove(file);
+        app.send("grab " + file.toUtf8());
+        QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
+        const QImage image(file);
+        QVERIFY(!image.isNull());
+        corner = image.pixelColor(image.width() - 2, image.height() - 2);
+        if (std::abs(corner.red() - canvas.red()) <= 4 && std::abs(corner.green() - canvas.green()) <= 4
+            && std::abs(corner.blue() - canvas.blue()) <= 4)
+            return;
+    }
+    QFAIL(qPrintable(QStringLiteral("corner ") + corner.name() + QStringLiteral(" is not the canvas ") + canvas.name()));
 }
 
 QTEST_GUILESS_MAIN(AppLaunchTest)

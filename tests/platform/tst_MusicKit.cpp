@@ -228,7 +228,7 @@ void MusicKitTest::previewPlayerPlaysAndMovesOn()
 {
     QTemporaryDir dir;
     const QUrl first = writeToneWav(dir.filePath(QStringLiteral("a.wav")), 0.4, 800);
-    const QUrl second = writeToneWav(dir.filePath(QStringLiteral("b.wav")), 2.0, 800);
+    const QUrl second = writeToneWav(dir.filePath(QStringLiteral("b.wav")), 8.0, 800);
     PreviewMusicKitPlayer player;
     player.setQueue({song("a", first), song("b", second)}, QStringLiteral("a"));
     QVERIFY(!failureOf(player.prepareToPlay()));
@@ -240,8 +240,12 @@ void MusicKitTest::previewPlayerPlaysAndMovesOn()
     QTRY_COMPARE(player.playbackStatus(), MusicPlaybackStatus::playing);
     player.pause();
     QTRY_COMPARE(player.playbackStatus(), MusicPlaybackStatus::paused);
-    player.setPlaybackTime(1.5);
-    QTRY_COMPARE(player.playbackTime(), 1.5);
+    // Paused just after the queue moved on, the new song's pipeline may not run yet: the position
+    // asked now must still be where playing resumes.
+    player.setPlaybackTime(5.0);
+    QTRY_COMPARE(player.playbackTime(), 5.0);
+    QCoro::waitFor(player.play());
+    QTRY_VERIFY_WITH_TIMEOUT(player.playbackTime() > 5.0, 2500);
 }
 
 void MusicKitTest::previewPlayerRefusesWhatItCannotPlay()
