@@ -10,6 +10,8 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include <memory>
+
 namespace {
 
 constexpr qint64 diskCacheBytes = 512LL * 1024 * 1024;
@@ -77,7 +79,7 @@ QNetworkAccessManager &manager()
 }
 
 QCoro::Task<Reply> send(QNetworkRequest request, QByteArray verb, QByteArray body,
-                        std::chrono::milliseconds timeout)
+                        std::chrono::milliseconds timeout, qint64 maxBody)
 {
     request.setTransferTimeout(int(timeout.count()));
     auto &nam = manager();
@@ -93,8 +95,24 @@ QCoro::Task<Reply> send(QNetworkRequest request, QByteArray verb, QByteArray bod
         reply = nam.sendCustomRequest(request, verb, body);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
         reply, [](QNetworkReply *r) { r->deleteLater(); });
+    auto tooLarge = std::make_shared<bool>(false);
+    if (maxBody >= 0) {
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                         [reply, maxBody, tooLarge](qint64 received, qint64 total) {
+            if (!*tooLarge && (received > maxBody || total > maxBody)) {
+                *tooLarge = true;
+                // Not from inside the reply's own signal: aborting finishes the reply, which
+                // resumes the waiting coroutine while the reply is still mid-emission.
+                QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+            }
+        });
+    }
 
     co_await reply;
+
+    if (*tooLarge)
+        throw TransportError(QNetworkReply::UnknownContentError,
+                             QStringLiteral("answer too large (%1)").arg(request.url().host()));
 
     Reply result;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -38,8 +38,9 @@ QNetworkAccessManager &manager();
 
 // Sends the request and waits for the whole answer. Any HTTP answer, whatever its status, comes
 // back as a Reply; a transfer that ends without an answer throws TransportError. The time-out is
-// the longest the transfer may stay idle.
+// the longest the transfer may stay idle. With `maxBody` at 0 or above, an answer whose body grows
+// past that many bytes is dropped and throws TransportError as well.
 QCoro::Task<Reply> send(QNetworkRequest request, QByteArray verb = "GET", QByteArray body = {},
-                        std::chrono::milliseconds timeout = defaultTimeout);
+                        std::chrono::milliseconds timeout = defaultTimeout, qint64 maxBody = -1);
 
 } // namespace Network

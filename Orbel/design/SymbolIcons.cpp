@@ -65,6 +65,21 @@ const QHash<QString, QString> &symbolMap()
         {QStringLiteral("xmark"), QStringLiteral("x")},
         {QStringLiteral("plus.circle"), QStringLiteral("circle-plus")},
         {QStringLiteral("arrow.clockwise"), QStringLiteral("rotate-cw")},
+        // The turntable and the now-playing panel.
+        {QStringLiteral("circle.fill"), QStringLiteral("circle")},
+        {QStringLiteral("rectangle.fill"), QStringLiteral("rectangle-horizontal")},
+        {QStringLiteral("circle.grid.cross"), QStringLiteral("life-buoy")},
+        {QStringLiteral("line.diagonal"), QStringLiteral("slash")},
+        {QStringLiteral("backward.end.fill"), QStringLiteral("skip-back")},
+        {QStringLiteral("forward.end.fill"), QStringLiteral("skip-forward")},
+        {QStringLiteral("repeat"), QStringLiteral("repeat")},
+        {QStringLiteral("repeat.1"), QStringLiteral("repeat-1")},
+        {QStringLiteral("speaker.slash"), QStringLiteral("volume-x")},
+        {QStringLiteral("speaker.wave.1"), QStringLiteral("volume-1")},
+        {QStringLiteral("speaker.wave.2"), QStringLiteral("volume-2")},
+        {QStringLiteral("list.bullet"), QStringLiteral("list")},
+        {QStringLiteral("quote.bubble"), QStringLiteral("message-square-quote")},
+        {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("maximize-2")},
     };
     return map;
 }
