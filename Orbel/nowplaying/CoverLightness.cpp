@@ -115,16 +115,22 @@ QCoro::Task<std::optional<double>> CoverLightness::measure(QUrl url)
 
     auto *pending = new Pending;
     inFlight().insert(key, pending);
-    std::optional<double> value;
+    QByteArray body;
     try {
         QNetworkRequest request(url);
-        const Network::Reply reply = co_await Network::send(request, "GET", {}, downloadTimeout, maxBodyBytes);
-        if (reply.status >= 200 && reply.status < 300) {
-            const QByteArray body = reply.body;
-            value = co_await QtConcurrent::run([body] { return ofData(body); });
-        }
+        Network::Reply reply = co_await Network::send(request, "GET", {}, downloadTimeout, maxBodyBytes);
+        if (reply.status >= 200 && reply.status < 300)
+            body = std::move(reply.body);
     } catch (...) {
         // An unreachable or oversized cover has no lightness; nothing is kept, so it is tried again.
+    }
+    std::optional<double> value;
+    if (!body.isEmpty()) {
+        // A named future over a plain function: with a capturing lambda as a temporary of the
+        // co_await expression, this compiler released the captured body while the worker still
+        // held it (heap corruption seen under valgrind).
+        QFuture<std::optional<double>> decoding = QtConcurrent::run(&CoverLightness::ofData, body);
+        value = co_await decoding;
     }
     if (value)
         cache().insert(key, new double(*value));
