@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Screenshots of the launch and offline views, light and dark, from the real app against
-# orbel-standin, into <build>/artifacts/screenshots/ (not committed).
+# Screenshots of the launch and offline views (light and dark) and of the main window (light and
+# dark, French and English), from the real app against orbel-standin, into
+# <build>/artifacts/screenshots/ (not committed).
 # Usage: tools/screenshots.sh [build folder]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-cmake --build "$build" --target app_tst_AppLaunch >/dev/null
+cmake --build "$build" --target app_tst_AppLaunch window_tst_MainWindow >/dev/null
 scripts/headless "$build/tests/app_tst_AppLaunch" screenshots
+scripts/headless "$build/tests/window_tst_MainWindow" screenshots
 ls -l "$build/artifacts/screenshots/"
