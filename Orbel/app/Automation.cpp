@@ -79,6 +79,14 @@ qint64 residentKb()
     return -1;
 }
 
+// Processor time this thread has used, in milliseconds.
+double threadCpuMs()
+{
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return used.tv_sec * 1000.0 + used.tv_nsec / 1e6;
+}
+
 // An authorisation page nobody ever finishes: the link stays pending for the rest of the run.
 QCoro::Task<QUrl> pageLeftOpen(QUrl)
 {
@@ -165,7 +173,8 @@ void Automation::command(const QByteArray &line)
         say("library " + QByteArray(session && session->libraryLoaded() ? "1" : "0") + ' '
             + QByteArray::number(session ? session->library().savedTracks.size() : 0));
     } else if (verb == "stalls") {
-        say("stalls " + QByteArray::number(m_longestStall) + ' ' + QByteArray::number(m_stallsOver50));
+        say("stalls " + QByteArray::number(m_longestStall) + ' ' + QByteArray::number(m_stallsOver50) + ' '
+            + QByteArray::number(m_longestBusy));
     } else if (verb == "rss") {
         say("rss " + QByteArray::number(residentKb()));
     } else if (verb == "grab" && m_window) {
@@ -290,7 +299,8 @@ void Automation::sendKey(const QString &sequence)
 }
 
 // A precise timer that should fire every 4 ms: any longer gap is time the GUI thread spent on
-// something else, which the user feels as a stall.
+// something else, which the user feels as a stall. Of each gap, the thread's own processor time
+// tells work from waiting (for the render thread, or for a processor on a busy machine).
 void Automation::watchStalls()
 {
     if (m_stallTick)
@@ -299,9 +309,14 @@ void Automation::watchStalls()
     m_stallTick->setTimerType(Qt::PreciseTimer);
     m_stallTick->setInterval(4);
     m_sinceTick.start();
+    m_busyAtTick = threadCpuMs();
     connect(m_stallTick, &QTimer::timeout, this, [this] {
         const qint64 gap = m_sinceTick.restart() - 4;
+        const double busyNow = threadCpuMs();
+        const qint64 busy = qint64(busyNow - m_busyAtTick);
+        m_busyAtTick = busyNow;
         m_longestStall = std::max(m_longestStall, gap);
+        m_longestBusy = std::max(m_longestBusy, busy);
         if (gap > 50)
             ++m_stallsOver50;
     });

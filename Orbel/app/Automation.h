@@ -20,8 +20,9 @@ class QTimer;
 //   key <sequence>       types a key combination ("Ctrl+[") into the window
 //   route                prints "route <kind>|<crumb>|<crumb>…" (the main window's route)
 //   library              prints "library <0 or 1: loaded> <saved tracks>"
-//   stalls               prints "stalls <longest> <count over 50 ms>": the longest time, in ms,
-//                        the event loop went without turning since the main window's first frame
+//   stalls               prints "stalls <longest> <count over 50 ms> <longest busy>": the longest
+//                        time, in ms, the event loop went without turning since the main window's
+//                        first frame, and the most processor time the GUI thread used in one such gap
 //   grab <file.png>      saves the window's content
 //   rss                  prints "rss <kB>" (resident memory)
 //   link-spotify         starts linking Spotify with an authorisation page that never finishes, so
@@ -58,6 +59,8 @@ private:
     QTimer *m_stallTick = nullptr;
     QElapsedTimer m_sinceTick;
     qint64 m_longestStall = 0;
+    qint64 m_longestBusy = 0;
+    double m_busyAtTick = 0;
     int m_stallsOver50 = 0;
     bool m_followsLinkOutcome = false;
 };

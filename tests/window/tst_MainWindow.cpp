@@ -50,6 +50,18 @@ bool clickWhenShown(AppRun &app, const QByteArray &name)
     return app.waitFor("click", 5000) == "clicked";
 }
 
+// Waits until the session has loaded the library (the shelves and the playlist rows follow).
+bool libraryLoaded(AppRun &app)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        app.send("library");
+        if (app.waitFor("library", 5000).startsWith("library 1"))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
 } // namespace
 
 class MainWindowTest : public QObject
@@ -143,8 +155,7 @@ void MainWindowTest::screenReadersReachEveryView()
     QVERIFY2(!app.waitFor("view " + view.toUtf8(), 60000).isEmpty(), app.views().join(' ').constData());
     if (view == QLatin1String("main")) {
         // The playlists too, once the library is in.
-        QVERIFY(clickWhenShown(app, "navListen"));
-        QTest::qWait(1000);
+        QVERIFY(libraryLoaded(app));
         names.append(firstPlaylistTitle(*m_standin));
     }
     QFile file(addressFile);
@@ -183,8 +194,8 @@ void MainWindowTest::screenshots_data()
     }
 }
 
-// PNGs of the main window for people to look at (build/artifacts/screenshots/): the listen page
-// with the settings menu open over the sidebar, and a playlist's page.
+// PNGs of the main window for people to look at (build/artifacts/screenshots/): the listen page,
+// a playlist's page, and the same with the settings menu open over the sidebar.
 void MainWindowTest::screenshots()
 {
     QFETCH(QString, scheme);
@@ -193,8 +204,8 @@ void MainWindowTest::screenshots()
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=1")});
     QVERIFY(app.started());
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
-    QVERIFY(clickWhenShown(app, "playlistRow"));
-    QTest::qWait(1500);   // covers fading in
+    QVERIFY(clickWhenShown(app, "navListen"));
+    QVERIFY(libraryLoaded(app));
 
     const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
     QDir().mkpath(dir);
@@ -211,6 +222,10 @@ void MainWindowTest::screenshots()
         QVERIFY2(std::abs(corner.red() - canvas.red()) <= 4 && std::abs(corner.blue() - canvas.blue()) <= 4,
                  qPrintable(corner.name()));
     };
+    QTest::qWait(1500);   // covers fading in
+    grab(QStringLiteral("main-listen"));
+    QVERIFY(clickWhenShown(app, "playlistRow"));
+    QTest::qWait(1500);
     grab(QStringLiteral("main-playlist"));
     app.send("click sidebarMenuButton");
     QCOMPARE(app.waitFor("click", 5000), QByteArray("clicked"));
