@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -282,25 +283,48 @@ void sortRows(QList<QJsonObject> &rows, const QList<OrderTerm> &order)
 {
     if (order.isEmpty())
         return;
-    std::stable_sort(rows.begin(), rows.end(), [&](const QJsonObject &a, const QJsonObject &b) {
+    // Each row's sort values are read once, not at every comparison: a library of tens of
+    // thousands of rows took minutes to page through otherwise.
+    struct Key
+    {
+        bool null = false;
+        bool number = false;
+        double value = 0;
+        QString text;
+    };
+    std::vector<std::vector<Key>> keys(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
         for (const OrderTerm &term : order) {
-            const QJsonValue x = a.value(term.column), y = b.value(term.column);
-            const bool xNull = x.isNull() || x.isUndefined(), yNull = y.isNull() || y.isUndefined();
-            if (xNull || yNull) {
-                if (xNull && yNull)
+            const QJsonValue x = rows[i].value(term.column);
+            keys[size_t(i)].push_back({x.isNull() || x.isUndefined(), x.isDouble(), x.toDouble(), textOf(x)});
+        }
+    }
+    std::vector<qsizetype> sorted(size_t(rows.size()));
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](qsizetype a, qsizetype b) {
+        for (qsizetype t = 0; t < order.size(); ++t) {
+            const OrderTerm &term = order[t];
+            const Key &x = keys[size_t(a)][size_t(t)], &y = keys[size_t(b)][size_t(t)];
+            if (x.null || y.null) {
+                if (x.null && y.null)
                     continue;
-                return xNull ? term.nullsFirst : !term.nullsFirst;
+                return x.null ? term.nullsFirst : !term.nullsFirst;
             }
             int c = 0;
-            if (x.isDouble() && y.isDouble())
-                c = x.toDouble() < y.toDouble() ? -1 : x.toDouble() > y.toDouble() ? 1 : 0;
+            if (x.number && y.number)
+                c = x.value < y.value ? -1 : x.value > y.value ? 1 : 0;
             else
-                c = QString::compare(textOf(x), textOf(y));
+                c = QString::compare(x.text, y.text);
             if (c != 0)
                 return term.ascending ? c < 0 : c > 0;
         }
         return false;
     });
+    QList<QJsonObject> ordered;
+    ordered.reserve(rows.size());
+    for (qsizetype i : sorted)
+        ordered.append(rows[i]);
+    rows = std::move(ordered);
 }
 
 QJsonObject project(const QJsonObject &row, const QStringList &columns, const HostedStore::Table &table)
