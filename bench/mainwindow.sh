@@ -18,23 +18,12 @@ app=$build/bin/Orbel
 standin=$build/bin/orbel-standin
 [ -x "$app" ] && [ -x "$standin" ] || { echo "build $app and $standin first" >&2; exit 1; }
 port=$(scripts/standin-port)
+. bench/app-session.sh
 
 # One run: prints "<main-frame ms> <longest stall ms> <longest busy ms> <saved tracks>" or nothing.
 run_once() {
-  local size=$1
-  "$standin" --base-port "$port" --demo-library "$size" >/dev/null 2>&1 &
-  local standin_pid=$!
-  for _ in $(seq 1 100); do (exec 3<>/dev/tcp/127.0.0.1/$((port + 5))) 2>/dev/null && break; sleep 0.05; done
-
-  local scratch
-  scratch=$(mktemp -d -t orbel-bench.XXXXXX)
-  mkdir -p "$scratch"/{home,config/Orbel,data,cache,runtime}
-  chmod 700 "$scratch/runtime"
-  echo '{"onboardingFinished": true}' > "$scratch/config/Orbel/defaults.json"
-
-  coproc APP { env -u DBUS_SESSION_BUS_ADDRESS -u ORBEL_ISOLATED_INNER HOME="$scratch/home" \
-      XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" \
-      XDG_RUNTIME_DIR="$scratch/runtime" ORBEL_AUTOMATION=1 tests/app/isolated-session.sh "$app" 2>/dev/null; }
+  start_standin --demo-library "$1"
+  start_app
   local frame="" stall="" busy="" saved=""
   while IFS= read -r -t 90 line <&"${APP[0]}"; do
     case $line in
@@ -44,14 +33,9 @@ run_once() {
       "stalls "*) read -r _ stall _ busy <<<"$line"; echo quit >&"${APP[1]}"; break ;;
     esac
   done
-  wait "$APP_PID" 2>/dev/null || true
-  kill "$standin_pid" 2>/dev/null || true
-  wait "$standin_pid" 2>/dev/null || true
-  rm -rf "$scratch"
+  stop_run
   [ -n "$frame" ] && [ -n "$stall" ] && echo "$frame $stall $busy $saved"
 }
-
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 
 declare -A frames stalls busies counts
 for size in 0 "$tracks"; do
