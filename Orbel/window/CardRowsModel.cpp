@@ -1,5 +1,6 @@
 #include "window/CardRowsModel.h"
 
+#include "core/Variants.h"
 #include "core/WebUrl.h"
 
 #include <algorithm>
@@ -40,11 +41,7 @@ QHash<int, QByteArray> CardRowsModel::roleNames() const
 
 QVariantList CardRowsModel::cardList() const
 {
-    QVariantList list;
-    list.reserve(m_cards.size());
-    for (const LibraryCard &card : m_cards)
-        list.append(QVariant::fromValue(card));
-    return list;
+    return toVariantList(m_cards);
 }
 
 void CardRowsModel::setCards(const QVariantList &cards)
@@ -52,8 +49,8 @@ void CardRowsModel::setCards(const QVariantList &cards)
     QList<LibraryCard> list;
     list.reserve(cards.size());
     for (const QVariant &value : cards) {
-        if (value.canConvert<LibraryCard>())
-            list.append(value.value<LibraryCard>());
+        if (const std::optional<LibraryCard> card = fromVariant<LibraryCard>(value))
+            list.append(*card);
     }
     setCards(list);
 }

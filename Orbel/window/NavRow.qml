@@ -100,10 +100,12 @@ PlainPointerStyle {
         }
     }
 
-    // Kept while the row shows, not only while the menu does: its rename alert outlives the menu.
+    // Built at the row's first right-click (a menu asks the store for its service's editable
+    // playlists as soon as it exists), then kept while the row shows: its rename alert outlives
+    // the menu.
     Loader {
         id: menu
-        active: row.card !== undefined && row.card !== null && App.hasView("PlaylistMenu")
+        active: row.hasMenuAnchor && row.card !== undefined && row.card !== null && App.hasView("PlaylistMenu")
         source: active ? "qrc:/Orbel/PlaylistMenu.qml" : ""
         onLoaded: {
             item.button = false

@@ -2,6 +2,7 @@
 
 #include "core/Blanks.h"
 #include "core/MusicProvider.h"
+#include "core/Variants.h"
 
 #include <algorithm>
 
@@ -21,13 +22,10 @@ QVariantList SidebarLists::servicePlaylists(const QVariantList &playlists, const
     QList<LibraryCard> cards;
     cards.reserve(playlists.size());
     for (const QVariant &value : playlists) {
-        if (value.canConvert<LibraryCard>())
-            cards.append(value.value<LibraryCard>());
+        if (const std::optional<LibraryCard> card = fromVariant<LibraryCard>(value))
+            cards.append(*card);
     }
-    QVariantList shown;
-    for (const LibraryCard &card : servicePlaylists(cards, setting))
-        shown.append(QVariant::fromValue(card));
-    return shown;
+    return toVariantList(servicePlaylists(cards, setting));
 }
 
 bool SidebarLists::isSearchable(QStringView query)
@@ -40,8 +38,8 @@ bool SidebarLists::sameCards(const QVariantList &a, const QVariantList &b)
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (!a[i].canConvert<LibraryCard>() || !b[i].canConvert<LibraryCard>()
-            || a[i].value<LibraryCard>() != b[i].value<LibraryCard>())
+        const std::optional<LibraryCard> x = fromVariant<LibraryCard>(a[i]), y = fromVariant<LibraryCard>(b[i]);
+        if (!x || !y || *x != *y)
             return false;
     }
     return true;
