@@ -67,6 +67,22 @@ QQuickItem *findVisible(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
+// The heavy libraries that are mapped into the process: "media" (the media backend, which the
+// first media player or audio output loads) and "webengine" (Qt WebEngine), or "none".
+QByteArray heavyLibrariesLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return "unknown";
+    const QByteArray text = maps.readAll();
+    QByteArrayList found;
+    if (text.contains("libgstreamer-1.0.so") || text.contains("libgstreamermediaplugin.so"))
+        found << "media";
+    if (text.contains("libQt6WebEngineCore.so"))
+        found << "webengine";
+    return found.isEmpty() ? QByteArray("none") : found.join(',');
+}
+
 qint64 residentKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -131,10 +147,19 @@ Automation::Automation(OrbelApp *app, QObject *parent)
 void Automation::attach(QQuickWindow *window)
 {
     m_window = window;
+    // On the render thread, the moment the first frame is swapped, before anything that waits for
+    // that frame can run on the GUI thread. Connected first, so it is done before the handler below
+    // is even queued.
+    connect(window, &QQuickWindow::frameSwapped, this, [this] {
+        if (m_firstSwap.exchange(true))
+            return;
+        m_loadedAtFirstFrame = heavyLibrariesLoaded();
+    }, Qt::DirectConnection);
     connect(window, &QQuickWindow::frameSwapped, this, [this] {
         if (!m_firstFrame) {
             m_firstFrame = true;
             say("first-frame " + QByteArray::number(msSinceProcessStart()));
+            say("first-frame-loaded " + m_loadedAtFirstFrame);
         }
         if (m_mainShown && !m_mainFrame) {
             m_mainFrame = true;
@@ -175,6 +200,8 @@ void Automation::command(const QByteArray &line)
     } else if (verb == "stalls") {
         say("stalls " + QByteArray::number(m_longestStall) + ' ' + QByteArray::number(m_stallsOver50) + ' '
             + QByteArray::number(m_longestBusy));
+    } else if (verb == "loaded") {
+        say("loaded " + heavyLibrariesLoaded());
     } else if (verb == "rss") {
         say("rss " + QByteArray::number(residentKb()));
     } else if (verb == "grab" && m_window) {

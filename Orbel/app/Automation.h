@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
+
 class OrbelApp;
 class QQuickWindow;
 class QSocketNotifier;
@@ -12,7 +14,9 @@ class QTimer;
 // Lets tests, screenshots and the start-up benchmark drive the real application. Only active
 // when ORBEL_AUTOMATION=1; a normal run neither reads stdin nor prints anything.
 //
-// Printed on stdout, one line each: "first-frame <ms since process start>", "view <name>" when
+// Printed on stdout, one line each: "first-frame <ms since process start>", then
+// "first-frame-loaded <what>": which heavy libraries were already loaded when that frame was
+// swapped ("media" for the media backend, "webengine" for Qt WebEngine, or "none"), "view <name>" when
 // the root view changes what it shows, "main-frame <ms since process start>" for the first frame
 // that shows the main window. Read from stdin, one command a line:
 //   click <objectName>   presses the visible, enabled item of that name with the mouse
@@ -25,6 +29,7 @@ class QTimer;
 //                        first frame, and the most processor time the GUI thread used in one such gap
 //   grab <file.png>      saves the window's content
 //   rss                  prints "rss <kB>" (resident memory)
+//   loaded               prints "loaded <what>": the heavy libraries loaded now, as above
 //   link-spotify         starts linking Spotify with an authorisation page that never finishes, so
 //                        the session keeps its nonce and the callback can only arrive from outside
 //                        (a second launch); prints "link-pending <nonce> <authorisation URL>", then
@@ -54,6 +59,9 @@ private:
     QSocketNotifier *m_stdin = nullptr;
     QByteArray m_pending;
     bool m_firstFrame = false;
+    // Written once by the render thread at the first frame, read by the GUI thread after it.
+    QByteArray m_loadedAtFirstFrame;
+    std::atomic_bool m_firstSwap = false;
     bool m_mainShown = false;
     bool m_mainFrame = false;
     QTimer *m_stallTick = nullptr;

@@ -17,10 +17,12 @@ Window {
         anchors.fill: parent
     }
 
-    AppMenuBar {
-        visible: !root.compact
+    // Only with the session's content: the compact launch window has no menus to build.
+    Loader {
+        active: !root.compact
         x: 76
         y: 2
+        sourceComponent: AppMenuBar {}
     }
 
     PlaybackShortcuts {}

@@ -11,8 +11,10 @@
 #include "playback/AppleMusicEngine.h"
 #include "playback/MediaControls.h"
 #include "playback/Player.h"
+#include "webengine/WebEngine.h"
 
 #include <QDeadlineTimer>
+#include <utility>
 #include <QFile>
 
 #include <qcoro/qcorosignal.h>
@@ -86,6 +88,8 @@ void OrbelApp::createSharedObjects()
     connect(m_session, &Session::stateChanged, this, &OrbelApp::sessionStateChanged);
     emit sharedObjectsChanged();
     emit sessionStateChanged();
+    if (std::exchange(m_rootShownPending, false))
+        rootShown();
 }
 
 bool OrbelApp::onboardingFinished() const
@@ -108,10 +112,24 @@ QString OrbelApp::sessionState() const
     return QStringLiteral("loading");
 }
 
+void OrbelApp::setFirstFrameShown()
+{
+    if (std::exchange(m_firstFrameShown, true))
+        return;
+    emit firstFrameShownChanged();
+}
+
+bool OrbelApp::ensureWebEngine()
+{
+    return WebEngine::ensureReady();
+}
+
 void OrbelApp::rootShown()
 {
-    if (!m_session)
+    if (!m_session) {
+        m_rootShownPending = true;
         return;
+    }
     launchTask();
     sessionTask();
 }

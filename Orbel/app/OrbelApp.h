@@ -43,6 +43,8 @@ class OrbelApp : public QObject
     Q_PROPERTY(QString sessionState READ sessionState NOTIFY sessionStateChanged)
     // The onboarding has been finished on this computer (setting "onboardingFinished").
     Q_PROPERTY(bool onboardingFinished READ onboardingFinished NOTIFY onboardingFinishedChanged)
+    // The window's first frame is on screen: what waits for it (the splash's video) may start.
+    Q_PROPERTY(bool firstFrameShown READ firstFrameShown NOTIFY firstFrameShownChanged)
 
 public:
     // The longest the launch waits for the session to report a sign-in that succeeded.
@@ -72,11 +74,17 @@ public:
     DeviceSignIn *deviceSignIn() const { return m_deviceSignIn; }
     bool launching() const { return m_launching; }
     bool onboardingFinished() const;
+    bool firstFrameShown() const { return m_firstFrameShown; }
+    void setFirstFrameShown();
     QString sessionState() const;
 
     // Called by the root view when it comes on screen: the device sign-in (which ends the launch
-    // phase) and the session's follow-up of the hosted sign-in state start together.
+    // phase) and the session's follow-up of the hosted sign-in state start together, at once or,
+    // when the shared objects do not exist yet, as soon as they do.
     Q_INVOKABLE void rootShown();
+    // Loads Qt WebEngine if it is not yet (WebEngine::ensureReady()): call it before bringing in
+    // a view that imports QtWebEngine. False when it cannot be loaded.
+    Q_INVOKABLE bool ensureWebEngine();
     // Every URL opened in the application goes to the session, which acts on link callbacks only.
     Q_INVOKABLE void handleUrl(const QUrl &url);
     // Whether a view of the app's QML module exists (views of later parts plug in when present).
@@ -90,6 +98,7 @@ signals:
     void launchingChanged();
     void onboardingFinishedChanged();
     void sessionStateChanged();
+    void firstFrameShownChanged();
     void viewShown(const QString &name);
 
 private:
@@ -107,5 +116,7 @@ private:
     QPointer<DeviceSignIn> m_deviceSignIn;
     bool m_launching = true;
     bool m_started = false;
+    bool m_firstFrameShown = false;
+    bool m_rootShownPending = false;
     QString m_lastView;
 };

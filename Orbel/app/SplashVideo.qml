@@ -1,9 +1,10 @@
 import QtQuick
-import QtMultimedia
 import Orbel
 
 // The splash: a short muted video on its own background colour. It calls `done` once the video
 // has ended (or 3.5 s have passed, or it could not play) and `ready` is true.
+// The video's first frame is its plain background, which this rectangle draws; the video player
+// (and with it the whole media stack) comes in only once the window's first frame is on screen.
 Rectangle {
     id: splash
     objectName: "splashVideo"
@@ -23,21 +24,18 @@ Rectangle {
     onReadyChanged: check()
     onEndedChanged: check()
 
-    MediaPlayer {
-        id: player
-        videoOutput: output
-        audioOutput: AudioOutput { muted: true }
-        onMediaStatusChanged: {
-            if (mediaStatus === MediaPlayer.EndOfMedia || mediaStatus === MediaPlayer.InvalidMedia)
-                splash.ended = true
-        }
-        onErrorOccurred: splash.ended = true
+    Loader {
+        id: video
+        anchors.fill: parent
+        // By address, not by type: the video's imports load with it, not with the splash.
+        active: App.firstFrameShown && splash.resourceName !== ""
+        source: "qrc:/Orbel/SplashVideoPlayer.qml"
+        onLoaded: item.source = "qrc:/videos/" + splash.resourceName + ".mp4"
     }
 
-    VideoOutput {
-        id: output
-        anchors.fill: parent
-        fillMode: VideoOutput.PreserveAspectFit
+    Connections {
+        target: video.item
+        function onEnded() { splash.ended = true }
     }
 
     Timer {
@@ -47,13 +45,11 @@ Rectangle {
     }
 
     Component.onCompleted: {
-        resourceName = Theme.dark ? "orbel-splash-dark" : "orbel-splash"
-        const path = ":/videos/" + resourceName + ".mp4"
-        if (!App.resourceExists(path)) {
+        const name = Theme.dark ? "orbel-splash-dark" : "orbel-splash"
+        if (!App.resourceExists(":/videos/" + name + ".mp4")) {
             ended = true
             return
         }
-        player.source = "qrc" + path
-        player.play()
+        resourceName = name
     }
 }

@@ -2,15 +2,18 @@
 #include "app/Automation.h"
 #include "app/CachedNetworkFactory.h"
 #include "app/OrbelApp.h"
-#include "core/Network.h"
 #include "design/Theme.h"
 #include "webauth/WebAuthSession.h"
+#include "webengine/WebEngine.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QtWebEngineQuick/QtWebEngineQuick>
+#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
+
+#include <utility>
 
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcoroqml.h>
@@ -28,20 +31,30 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &me
     }
 }
 
-QCoro::Task<> run(OrbelApp *orbel, QQmlApplicationEngine *engine, QList<QUrl> urls, Automation *automation)
+// Runs `then` once, on the GUI thread, after the window's first frame is on screen (or after a
+// while, should the window never be exposed).
+void afterFirstFrame(QQuickWindow *window, std::function<void()> then)
 {
+    auto done = std::make_shared<bool>(false);
+    auto swapped = std::make_shared<QMetaObject::Connection>();
+    auto once = [done, swapped, then = std::move(then)] {
+        if (std::exchange(*done, true))
+            return;
+        QObject::disconnect(*swapped);
+        then();
+    };
+    *swapped = QObject::connect(window, &QQuickWindow::frameSwapped, window, once, Qt::QueuedConnection);
+    QTimer::singleShot(3000, window, once);
+}
+
+QCoro::Task<> launch(OrbelApp *orbel, QList<QUrl> urls)
+{
+    QPointer<OrbelApp> app(orbel);
     co_await orbel->start();
-    engine->load(QUrl(QStringLiteral("qrc:/Orbel/Main.qml")));
-    if (engine->rootObjects().isEmpty()) {
-        QCoreApplication::exit(1);
+    if (!app)
         co_return;
-    }
-    if (automation) {
-        if (auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst()))
-            automation->attach(window);
-    }
     for (const QUrl &url : urls)
-        orbel->handleUrl(url);
+        app->handleUrl(url);
 }
 
 } // namespace
@@ -51,27 +64,28 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("ORBEL_DEBUG"))
         qInstallMessageHandler(quietMessages);
 
-    // The link sign-in's web view must know the callback scheme, and WebEngine must share the GL
-    // context, before the application object exists.
+    // Qt WebEngine itself loads only when a web view is first needed; all it asks this early is
+    // OpenGL contexts shared with it, and the sign-in's callback scheme, recorded for then.
+    WebEngine::prepareBeforeApplication();
     WebAuthSession::registerScheme("pova");
-    QtWebEngineQuick::initialize();
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Orbel"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orbel"));
     QGuiApplication::setDesktopFileName(QStringLiteral("orbel"));
 
-    // One instance receives link callbacks: a later launch given a callback URL hands it over.
+    // One instance receives link callbacks: a later launch given a callback URL hands it over and
+    // shows nothing, so it asks the bus first. Any other launch claims the name after its first
+    // frame.
     UrlForwarder forwarder;
     const QList<QUrl> urls = UrlForwarder::callbackUrls(QCoreApplication::arguments());
-    if (!forwarder.claim() && !urls.isEmpty()) {
+    if (!urls.isEmpty() && !forwarder.claim()) {
         for (const QUrl &url : urls)
             forwarder.forward(url);
         return 0;
     }
 
     Theme::registerFonts();
-    Network::manager();   // the shared cache (64 MiB in memory, 512 MiB on disk) before any load
 
     OrbelApp orbel(nullptr);
     QObject::connect(&forwarder, &UrlForwarder::urlReceived, &orbel, &OrbelApp::handleUrl);
@@ -87,7 +101,19 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     engine.setNetworkAccessManagerFactory(&networkFactory);
     engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.load(QUrl(QStringLiteral("qrc:/Orbel/Main.qml")));
+    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (!window)
+        return 1;
+    if (automation)
+        automation->attach(window);
 
-    run(&orbel, &engine, urls, automation.get());
+    // The first frame comes first. The keychain, the shared objects (and with them the bus, the
+    // disk and the network) and the splash's video come after it.
+    afterFirstFrame(window, [&orbel, &forwarder, urls] {
+        orbel.setFirstFrameShown();
+        forwarder.claim();
+        launch(&orbel, urls);
+    });
     return app.exec();
 }

@@ -12,9 +12,14 @@
 #include <cmath>
 #include <utility>
 
-PreviewMusicKitPlayer::PreviewMusicKitPlayer(QObject *parent)
-    : MusicKitPlayer(parent), m_media(new QMediaPlayer(this)), m_output(new QAudioOutput(this))
+PreviewMusicKitPlayer::PreviewMusicKitPlayer(QObject *parent) : MusicKitPlayer(parent) {}
+
+QMediaPlayer *PreviewMusicKitPlayer::media()
 {
+    if (m_media)
+        return m_media;
+    m_media = new QMediaPlayer(this);
+    m_output = new QAudioOutput(this);
     m_output->setVolume(1.0f);
     m_media->setAudioOutput(m_output);
     connect(m_media, &QMediaPlayer::playbackStateChanged, this, &MusicKitPlayer::playbackStatusChanged);
@@ -26,6 +31,7 @@ PreviewMusicKitPlayer::PreviewMusicKitPlayer(QObject *parent)
         if (advance())
             m_media->play();
     });
+    return m_media;
 }
 
 void PreviewMusicKitPlayer::positionMoved(qint64 ms)
@@ -43,8 +49,8 @@ void PreviewMusicKitPlayer::currentEntryDidChange()
     m_pendingPosition.reset();
     const auto entry = currentEntry();
     if (entry && entry->song && entry->song->previewURL.isValid())
-        m_media->setSource(entry->song->previewURL);
-    else
+        media()->setSource(entry->song->previewURL);
+    else if (m_media)
         m_media->setSource(QUrl());
 }
 
@@ -56,6 +62,7 @@ QCoro::Task<> PreviewMusicKitPlayer::prepareToPlay()
         throw MusicKitError(MusicKitError::other, "nothing to play");
     if (!entry->song->previewURL.isValid())
         throw MusicKitError(MusicKitError::other, "song without preview");
+    media();
     QElapsedTimer waited;
     waited.start();
     while (self) {
@@ -92,20 +99,21 @@ QCoro::Task<> PreviewMusicKitPlayer::prepareToPlay()
 
 QCoro::Task<> PreviewMusicKitPlayer::play()
 {
-    m_media->play();
+    media()->play();
     co_return;
 }
 
 void PreviewMusicKitPlayer::pause()
 {
-    m_media->pause();
+    if (m_media)
+        m_media->pause();
 }
 
 double PreviewMusicKitPlayer::playbackTime() const
 {
     if (m_pendingPosition)
         return *m_pendingPosition;
-    return double(m_media->position()) / 1000.0;
+    return m_media ? double(m_media->position()) / 1000.0 : 0.0;
 }
 
 void PreviewMusicKitPlayer::setPlaybackTime(double seconds)
@@ -113,7 +121,7 @@ void PreviewMusicKitPlayer::setPlaybackTime(double seconds)
     if (!std::isfinite(seconds))
         return;
     seconds = std::max(0.0, seconds);
-    if (m_running)
+    if (m_running && m_media)
         m_media->setPosition(qint64(seconds * 1000.0));
     else
         m_pendingPosition = seconds;
@@ -121,6 +129,8 @@ void PreviewMusicKitPlayer::setPlaybackTime(double seconds)
 
 MusicPlaybackStatus PreviewMusicKitPlayer::playbackStatus() const
 {
+    if (!m_media)
+        return MusicPlaybackStatus::stopped;
     switch (m_media->playbackState()) {
     case QMediaPlayer::PlayingState:
         return MusicPlaybackStatus::playing;

@@ -9,6 +9,8 @@ class QMediaPlayer;
 
 // Plays the preview audio of the current queue entry through Qt Multimedia.
 // The output runs at full level: the desktop's output volume is the control.
+// The media player is made when a song first becomes current: the first one
+// loads the whole media backend.
 class PreviewMusicKitPlayer : public MusicKitPlayer
 {
     Q_OBJECT
@@ -29,10 +31,11 @@ protected:
     void currentEntryDidChange() override;
 
 private:
+    QMediaPlayer *media();
     void positionMoved(qint64 ms);
 
-    QMediaPlayer *m_media;
-    QAudioOutput *m_output;
+    QMediaPlayer *m_media = nullptr;
+    QAudioOutput *m_output = nullptr;
     // The media backend drops a position set before the current source's pipeline runs, so one
     // asked before then is kept here and applied once the position first moves.
     bool m_running = false;

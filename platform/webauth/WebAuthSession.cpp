@@ -1,74 +1,16 @@
 #include "webauth/WebAuthSession.h"
 
-#include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickWindow>
+#include "webengine/WebEngine.h"
+#include "webengine/WebEngineModule.h"
+
+#include <QPointer>
 #include <QTimer>
-#include <QtWebEngineCore/QWebEngineNavigationRequest>
-#include <QtWebEngineCore/QWebEngineUrlRequestJob>
-#include <QtWebEngineCore/QWebEngineUrlScheme>
-#include <QtWebEngineCore/QWebEngineUrlSchemeHandler>
-#include <QtWebEngineQuick/QQuickWebEngineProfile>
 
 #include <qcoro/qcorosignal.h>
 
-#include <functional>
-
-// Receives the requests that reach the callback scheme. A redirect from the authorisation page to
-// the callback does not always surface as a navigation request, but it always lands here.
-class WebAuthSchemeHandler : public QWebEngineUrlSchemeHandler
-{
-public:
-    explicit WebAuthSchemeHandler(std::function<void(const QUrl &)> reached, QObject *parent)
-        : QWebEngineUrlSchemeHandler(parent)
-        , m_reached(std::move(reached))
-    {
-    }
-
-    void requestStarted(QWebEngineUrlRequestJob *job) override
-    {
-        const QUrl url = job->requestUrl();
-        job->fail(QWebEngineUrlRequestJob::RequestAborted);
-        m_reached(url);
-    }
-
-private:
-    std::function<void(const QUrl &)> m_reached;
-};
-
-namespace {
-
-const char *const windowQml = R"(
-import QtQuick
-import QtQuick.Window
-import QtWebEngine
-
-Window {
-    width: 520
-    height: 720
-    flags: Qt.Dialog
-    modality: Qt.ApplicationModal
-    property alias view: view
-    WebEngineView {
-        id: view
-        objectName: "webAuthView"
-        anchors.fill: parent
-    }
-}
-)";
-
-} // namespace
-
 void WebAuthSession::registerScheme(const QByteArray &scheme)
 {
-    if (QWebEngineUrlScheme::schemeByName(scheme).name() == scheme)
-        return;
-    QWebEngineUrlScheme entry(scheme);
-    // Host syntax: "pova://linked?..." keeps "linked" as the host, like QUrl reads it.
-    entry.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    entry.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
-    QWebEngineUrlScheme::registerScheme(entry);
+    WebEngine::registerScheme(scheme);
 }
 
 WebAuthSession::WebAuthSession(const QUrl &url, const QString &callbackScheme, QObject *parent)
@@ -78,54 +20,29 @@ WebAuthSession::WebAuthSession(const QUrl &url, const QString &callbackScheme, Q
 {
 }
 
-WebAuthSession::~WebAuthSession()
+WebAuthSession::~WebAuthSession() = default;
+
+QQuickWindow *WebAuthSession::window() const
 {
-    if (m_window) {
-        m_window->hide();
-        delete m_window.data();
-    }
-    // The profile outlives its pages: destroy the window first, then the engine and profile.
-    delete m_engine;
+    return m_web && !m_finished ? m_web->window() : nullptr;
 }
 
 bool WebAuthSession::start()
 {
-    if (m_engine)
+    if (m_web || !WebEngine::ensureReady())
         return false;
-    m_engine = new QQmlEngine;
-    m_profile = new QQuickWebEngineProfile(m_engine);
-    m_profile->setOffTheRecord(true);
-    m_handler = new WebAuthSchemeHandler([this](const QUrl &url) { complete(url); }, m_profile);
-    m_profile->installUrlSchemeHandler(m_scheme.toUtf8(), m_handler);
-
-    QQmlComponent component(m_engine);
-    component.setData(windowQml, QUrl(QStringLiteral("qrc:/webauth/WebAuthWindow.qml")));
-    QObject *root = component.create();
-    m_window = qobject_cast<QQuickWindow *>(root);
-    if (!m_window) {
-        delete root;
-        return false;
-    }
-    QObject *view = m_window->findChild<QObject *>(QStringLiteral("webAuthView"));
-    if (!view) {
-        delete m_window.data();
-        return false;
-    }
-    view->setProperty("profile", QVariant::fromValue(m_profile));
-    connect(view, SIGNAL(navigationRequested(QWebEngineNavigationRequest *)), this,
-            SLOT(onNavigationRequested(QWebEngineNavigationRequest *)));
-    connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
-        if (!visible)
-            fail(WebAuthError::Cancelled);
-    });
-
-    m_window->setTitle(m_title);
-    if (QWindow *owner = QGuiApplication::focusWindow())
-        m_window->setTransientParent(owner);
-    view->setProperty("url", m_url);
-    m_window->show();
-    m_window->requestActivate();
-    return true;
+    QPointer<WebAuthSession> self(this);
+    WebEngineModule::AuthHooks hooks;
+    hooks.reachedCallback = [self](const QUrl &url) {
+        if (self)
+            self->complete(url);
+    };
+    hooks.closed = [self] {
+        if (self)
+            self->fail(WebAuthError::Cancelled);
+    };
+    m_web = WebEngine::module()->openAuthWindow(m_url, m_scheme, m_title, std::move(hooks));
+    return m_web != nullptr;
 }
 
 void WebAuthSession::cancel()
@@ -136,14 +53,6 @@ void WebAuthSession::cancel()
 bool WebAuthSession::isCallback(const QUrl &url) const
 {
     return url.scheme().compare(m_scheme, Qt::CaseInsensitive) == 0;
-}
-
-void WebAuthSession::onNavigationRequested(QWebEngineNavigationRequest *request)
-{
-    if (!request || !isCallback(request->url()))
-        return;
-    request->reject();
-    complete(request->url());
 }
 
 void WebAuthSession::complete(const QUrl &url)
@@ -170,13 +79,8 @@ void WebAuthSession::fail(WebAuthError::Reason reason)
 
 void WebAuthSession::closeWindow()
 {
-    if (!m_window)
-        return;
-    QQuickWindow *window = m_window;
-    m_window.clear();
-    window->disconnect(this);
-    window->hide();
-    window->deleteLater();
+    if (m_web)
+        m_web->close();
 }
 
 QCoro::Task<QUrl> WebAuthSession::authenticate(QUrl url, QString callbackScheme, QString title)

@@ -8,12 +8,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <stdexcept>
 
-class QQmlEngine;
-class QQuickWebEngineProfile;
-class QWebEngineNavigationRequest;
-class WebAuthSchemeHandler;
+class WebAuthWindow;
 
 // Why a web sign-in ended without a callback.
 class WebAuthError : public std::runtime_error
@@ -33,17 +31,15 @@ private:
 
 // An in-app browser window for a service's authorisation page. It owns a private, off-the-record
 // profile (nothing of it reaches the disk) and ends as soon as the page navigates to the callback
-// scheme: that URL is the result. Closing the window cancels it.
-//
-// The callback scheme must be registered with registerScheme() before the application object
-// exists, and QtWebEngineQuick::initialize() must have been called by then as well.
+// scheme: that URL is the result. Closing the window cancels it. The first one loads Qt WebEngine
+// (WebEngine::ensureReady()).
 class WebAuthSession : public QObject
 {
     Q_OBJECT
 public:
     // Registers a URL scheme with the web engine so that redirects and script navigations to it
-    // reach us. Call it in main() before the QGuiApplication is created. Calling it twice is
-    // harmless.
+    // reach us (WebEngine::registerScheme: it takes effect when the web engine loads). Call it in
+    // main(). Calling it twice is harmless.
     static void registerScheme(const QByteArray &scheme);
 
     // Runs one sign-in window and gives back the callback URL. Throws WebAuthError when the user
@@ -55,8 +51,8 @@ public:
 
     void setTitle(const QString &title) { m_title = title; }
 
-    // Shows the window and starts loading. False when the window could not be made; finished()
-    // is then not emitted.
+    // Shows the window and starts loading. False when the web engine or the window could not be
+    // made; finished() is then not emitted.
     bool start();
     // Closes the window; the session ends as cancelled unless it had already ended.
     void cancel();
@@ -65,14 +61,12 @@ public:
     // The callback URL once the session has completed; empty when it failed or still runs.
     QUrl callbackUrl() const { return m_callback; }
     WebAuthError::Reason failure() const { return m_failure; }
-    QQuickWindow *window() const { return m_window; }
+    // The sign-in window while it shows.
+    QQuickWindow *window() const;
 
 signals:
     // Emitted once, on completion or failure, always from the event loop (never inside start()).
     void finished();
-
-private slots:
-    void onNavigationRequested(QWebEngineNavigationRequest *request);
 
 private:
     bool isCallback(const QUrl &url) const;
@@ -83,10 +77,7 @@ private:
     QUrl m_url;
     QString m_scheme;
     QString m_title;
-    QQmlEngine *m_engine = nullptr;
-    QQuickWebEngineProfile *m_profile = nullptr;
-    WebAuthSchemeHandler *m_handler = nullptr;
-    QPointer<QQuickWindow> m_window;
+    std::unique_ptr<WebAuthWindow> m_web;
     bool m_finished = false;
     QUrl m_callback;
     WebAuthError::Reason m_failure = WebAuthError::Failed;

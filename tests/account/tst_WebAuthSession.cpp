@@ -1,12 +1,12 @@
 #include "LocalPage.h"
 
 #include "webauth/WebAuthSession.h"
+#include "webengine/WebEngine.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
-#include <QtWebEngineQuick/QtWebEngineQuick>
 
 // The in-app sign-in window against pages served on loopback: it must end on the callback scheme
 // whatever way the page gets there, and end as cancelled when the user closes it.
@@ -86,8 +86,9 @@ void WebAuthSessionTest::coroutineGivesCallback()
 
 int main(int argc, char **argv)
 {
+    // As the application starts: nothing of the web engine is loaded before the first window.
+    WebEngine::prepareBeforeApplication();
     WebAuthSession::registerScheme("pova");
-    QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     WebAuthSessionTest test;
     return QTest::qExec(&test, argc, argv);

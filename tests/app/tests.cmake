@@ -10,3 +10,7 @@ endif()
 if(TEST app/tst_UrlForwarding)
   set_tests_properties(app/tst_UrlForwarding PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
 endif()
+# The start-up test runs the real app against orbel-standin on its fixed ports: one at a time.
+if(TEST app/tst_Startup)
+  set_tests_properties(app/tst_Startup PROPERTIES RUN_SERIAL TRUE)
+endif()

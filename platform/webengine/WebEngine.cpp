@@ -1,0 +1,106 @@
+#include "webengine/WebEngine.h"
+
+#include "webengine/WebEngineModule.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
+#include <QList>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QStringList>
+
+namespace {
+
+struct State {
+    QList<QByteArray> schemes;
+    WebEngineModule *module = nullptr;
+    QString error;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+// Next to the program first (an installed or copied build), then where the build put it.
+QStringList candidates()
+{
+    QStringList paths;
+    const QString file = QStringLiteral(ORBEL_WEBENGINE_MODULE_FILE);
+    if (QCoreApplication::instance())
+        paths << QDir(QCoreApplication::applicationDirPath()).filePath(file);
+    paths << QDir(QStringLiteral(ORBEL_WEBENGINE_MODULE_DIR)).filePath(file);
+    return paths;
+}
+
+} // namespace
+
+namespace WebEngine {
+
+void prepareBeforeApplication()
+{
+    // Web views render through OpenGL contexts shared with the application's own, which Qt makes
+    // only when asked before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    const auto api = QQuickWindow::graphicsApi();
+    if (api != QSGRendererInterface::OpenGLRhi && api != QSGRendererInterface::Vulkan)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGLRhi);
+}
+
+void registerScheme(const QByteArray &scheme)
+{
+    State &s = state();
+    if (s.schemes.contains(scheme))
+        return;
+    s.schemes.append(scheme);
+    if (s.module)
+        s.module->registerSchemes({scheme});
+}
+
+bool ensureReady()
+{
+    State &s = state();
+    if (s.module)
+        return true;
+    QStringList errors;
+    for (const QString &path : candidates()) {
+        if (!QFile::exists(path))
+            continue;
+        QLibrary library(path);
+        // Kept loaded for the rest of the process: its objects are in use until the end.
+        library.setLoadHints(QLibrary::PreventUnloadHint);
+        const auto entry = reinterpret_cast<OrbelWebEngineModuleEntry>(library.resolve(ORBEL_WEBENGINE_MODULE_ENTRY));
+        if (!entry) {
+            errors << library.errorString();
+            continue;
+        }
+        s.module = entry();
+        if (s.module) {
+            s.module->registerSchemes(s.schemes);
+            s.error.clear();
+            return true;
+        }
+    }
+    s.error = errors.isEmpty() ? QStringLiteral("the web engine module was not found") : errors.join(QLatin1String("; "));
+    return false;
+}
+
+bool isLoaded()
+{
+    return state().module != nullptr;
+}
+
+WebEngineModule *module()
+{
+    return state().module;
+}
+
+QString loadError()
+{
+    return state().error;
+}
+
+} // namespace WebEngine
