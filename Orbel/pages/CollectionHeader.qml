@@ -267,8 +267,8 @@ Item {
             Loader {
                 objectName: "menuSlot"
                 anchors.verticalCenter: parent.verticalCenter
-                active: header.menuCard !== undefined && header.menuCard !== null && App.hasView("PlaylistMenu")
-                source: active ? "qrc:/Orbel/PlaylistMenu.qml" : ""
+                active: header.menuCard !== undefined && header.menuCard !== null && App.hasView("PlaylistMenuButton")
+                source: active ? "qrc:/Orbel/PlaylistMenuButton.qml" : ""
                 onLoaded: item.card = Qt.binding(() => header.menuCard)
             }
         }

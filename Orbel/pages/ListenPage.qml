@@ -123,6 +123,7 @@ Item {
                 title: Tr.t("Écoutés récemment")
                 model: page.recentAlbums
                 delegate: CardView {
+                    objectName: "albumCard"
                     required property var modelData
                     card: modelData
                     player: page.player
@@ -142,6 +143,7 @@ Item {
                 lead: Tr.t("Toujours à portée de main.")
                 model: page.playlists
                 delegate: CardView {
+                    objectName: "playlistCard"
                     required property var modelData
                     card: modelData
                     player: page.player
