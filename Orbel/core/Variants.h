@@ -20,6 +20,22 @@ QVariantList toVariantList(const QList<T> &values)
     return list;
 }
 
+// The elements that hold a T, in order, at most `most` of them (all for a negative `most`);
+// anything else in the list is passed over.
+template<class T>
+QList<T> fromVariantList(const QVariantList &variants, qsizetype most = -1)
+{
+    QList<T> values;
+    values.reserve(most < 0 ? variants.size() : qMin(most, variants.size()));
+    for (const QVariant &variant : variants) {
+        if (most >= 0 && values.size() >= most)
+            break;
+        if (variant.canConvert<T>())
+            values.append(variant.value<T>());
+    }
+    return values;
+}
+
 template<class T>
 std::optional<T> fromVariant(const QVariant &value)
 {

@@ -1,6 +1,7 @@
 #include "pages/CollectionTexts.h"
 
 #include "core/Translation.h"
+#include "core/Variants.h"
 #include "design/Format.h"
 
 #include <cmath>
@@ -63,11 +64,5 @@ QVariantMap CollectionTexts::playPauseLabel(bool playing, const QString &playTex
 
 QList<Track> CollectionTexts::trackList(const QVariantList &tracks)
 {
-    QList<Track> list;
-    list.reserve(tracks.size());
-    for (const QVariant &track : tracks) {
-        if (track.canConvert<Track>())
-            list.append(track.value<Track>());
-    }
-    return list;
+    return fromVariantList<Track>(tracks);
 }

@@ -1,6 +1,7 @@
 #include "pages/HeroCarousel.h"
 
 #include "core/Translation.h"
+#include "core/Variants.h"
 #include "core/WebUrl.h"
 
 #include <QFile>
@@ -35,16 +36,6 @@ namespace {
 HeroSlide cardSlide(const LibraryCard &card, const QString &image, const QString &eyebrow, const QString &subtitle)
 {
     return HeroSlide{image, webUrl(card.artworkUrl), translate(eyebrow), card, card.title, subtitle};
-}
-
-QList<LibraryCard> cardsOf(const QVariantList &list, qsizetype wanted)
-{
-    QList<LibraryCard> cards;
-    for (qsizetype i = 0; i < list.size() && cards.size() < wanted; ++i) {
-        if (list.at(i).canConvert<LibraryCard>())
-            cards.append(list.at(i).value<LibraryCard>());
-    }
-    return cards;
 }
 
 } // namespace
@@ -126,14 +117,8 @@ void HeroCarousel::setPlaylists(const QVariantList &cards)
 
 void HeroCarousel::setLibrary(const QList<LibraryCard> &recentAlbums, const QList<LibraryCard> &playlists)
 {
-    QVariantList albums;
-    for (const LibraryCard &card : recentAlbums)
-        albums.append(QVariant::fromValue(card));
-    QVariantList lists;
-    for (const LibraryCard &card : playlists)
-        lists.append(QVariant::fromValue(card));
-    m_recentAlbums = albums;
-    m_playlists = lists;
+    m_recentAlbums = toVariantList(recentAlbums);
+    m_playlists = toVariantList(playlists);
     emit libraryChanged();
     rebuildSlides();
 }
@@ -141,7 +126,7 @@ void HeroCarousel::setLibrary(const QList<LibraryCard> &recentAlbums, const QLis
 void HeroCarousel::rebuildSlides()
 {
     // Only the first two albums and the first playlist can make a slide.
-    QList<HeroSlide> slides = slidesFor(cardsOf(m_recentAlbums, 2), cardsOf(m_playlists, 1));
+    QList<HeroSlide> slides = slidesFor(fromVariantList<LibraryCard>(m_recentAlbums, 2), fromVariantList<LibraryCard>(m_playlists, 1));
     if (slides == m_slides)
         return;
     const HeroSlide before = current();
@@ -156,10 +141,7 @@ void HeroCarousel::rebuildSlides()
 
 QVariantList HeroCarousel::slidesList() const
 {
-    QVariantList list;
-    for (const HeroSlide &slide : m_slides)
-        list.append(QVariant::fromValue(slide));
-    return list;
+    return toVariantList(m_slides);
 }
 
 int HeroCarousel::active() const

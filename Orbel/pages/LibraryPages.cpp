@@ -1,5 +1,7 @@
 #include "pages/LibraryPages.h"
 
+#include "core/Variants.h"
+
 #include <QDateTime>
 
 namespace {
@@ -12,17 +14,6 @@ std::optional<MusicProvider> providerOf(const QString &wire)
 QString wireOf(const std::optional<MusicProvider> &provider)
 {
     return provider ? providerId(*provider) : QString();
-}
-
-QList<LibraryCard> cardList(const QVariantList &cards)
-{
-    QList<LibraryCard> list;
-    list.reserve(cards.size());
-    for (const QVariant &card : cards) {
-        if (card.canConvert<LibraryCard>())
-            list.append(card.value<LibraryCard>());
-    }
-    return list;
 }
 
 } // namespace
@@ -53,7 +44,7 @@ std::optional<MusicProvider> LibraryPages::playlistSelection(bool chose, std::op
 QStringList LibraryPages::presentServices(const QVariantList &cards) const
 {
     QStringList wires;
-    for (MusicProvider provider : presentProviders(cardList(cards)))
+    for (MusicProvider provider : presentProviders(fromVariantList<LibraryCard>(cards)))
         wires.append(providerId(provider));
     return wires;
 }

@@ -458,21 +458,6 @@ void Player::handleWidgetCommand(Player *observer, const std::optional<QString> 
 
 // --- QML entry points ----------------------------------------------------
 
-namespace {
-
-QList<Track> tracksFromVariants(const QVariantList &variants)
-{
-    QList<Track> tracks;
-    tracks.reserve(variants.size());
-    for (const QVariant &variant : variants) {
-        if (variant.canConvert<Track>())
-            tracks.append(variant.value<Track>());
-    }
-    return tracks;
-}
-
-} // namespace
-
 QVariant Player::currentVariant() const
 {
     const auto track = current();
@@ -501,7 +486,7 @@ void Player::playSource(const QString &source)
 
 void Player::playTracks(const QString &source, const QVariantList &tracks, int index, bool shuffle)
 {
-    play(source, tracksFromVariants(tracks), index, shuffle);
+    play(source, fromVariantList<Track>(tracks), index, shuffle);
 }
 
 void Player::skipForward()

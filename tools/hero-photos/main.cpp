@@ -127,16 +127,31 @@ void grain(QImage &image, std::uint64_t seed, int amount)
     }
 }
 
-QImage listeningRoom()
+// The whole frame filled with a linear gradient through the given stops.
+void backdrop(QPainter &painter, QPointF from, QPointF to, std::initializer_list<std::pair<double, const char *>> stops)
+{
+    QLinearGradient gradient(from, to);
+    for (const auto &[position, colour] : stops)
+        gradient.setColorAt(position, QColor(colour));
+    painter.fillRect(QRect(0, 0, width, height), gradient);
+}
+
+// A picture painted by `scene`, then darkened at the edges and given its grain.
+QImage photograph(void (*scene)(QPainter &), double vignetteStrength, std::uint64_t grainSeed, int grainAmount)
 {
     QImage image(width, height, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient base(0, 0, width, height);
-    base.setColorAt(0, QColor("#2a1608"));
-    base.setColorAt(0.55, QColor("#4a2610"));
-    base.setColorAt(1, QColor("#1a0d06"));
-    painter.fillRect(image.rect(), base);
+    scene(painter);
+    vignette(painter, vignetteStrength);
+    painter.end();
+    grain(image, grainSeed, grainAmount);
+    return image;
+}
+
+void listeningRoom(QPainter &painter)
+{
+    backdrop(painter, {0, 0}, {width, height}, {{0, "#2a1608"}, {0.55, "#4a2610"}, {1, "#1a0d06"}});
     glow(painter, QPointF(width * 0.28, height * 0.42), width * 0.42, QColor("#f59e0b"), 0.35);
     glow(painter, QPointF(width * 0.78, height * 0.3), width * 0.3, QColor("#fb923c"), 0.25);
     Random random(158);
@@ -155,24 +170,12 @@ QImage listeningRoom()
     painter.setPen(QPen(QColor(253, 186, 116, 70), 2));
     painter.setBrush(QColor(14, 8, 4, 230));
     painter.drawPath(platter);
-    vignette(painter, 0.6);
-    painter.end();
-    grain(image, 1580, 5);
-    return image;
 }
 
-QImage goldenHour()
+void goldenHour(QPainter &painter)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, height);
-    sky.setColorAt(0, QColor("#3b2a5c"));
-    sky.setColorAt(0.35, QColor("#b4547a"));
-    sky.setColorAt(0.6, QColor("#f59e5b"));
-    sky.setColorAt(0.78, QColor("#fcd28a"));
-    sky.setColorAt(1, QColor("#f7b267"));
-    painter.fillRect(image.rect(), sky);
+    backdrop(painter, {0, 0}, {0, height},
+             {{0, "#3b2a5c"}, {0.35, "#b4547a"}, {0.6, "#f59e5b"}, {0.78, "#fcd28a"}, {1, "#f7b267"}});
     const QPointF sun(width * 0.64, height * 0.62);
     glow(painter, sun, width * 0.5, QColor("#ffd59a"), 0.55);
     glow(painter, sun, width * 0.16, QColor("#fff1cf"), 0.8);
@@ -217,22 +220,11 @@ QImage goldenHour()
         haze.setColorAt(1, QColor(252, 196, 140, 0));
         painter.fillRect(QRectF(0, hazeTop, width, height - hazeTop), haze);
     }
-    vignette(painter, 0.45);
-    painter.end();
-    grain(image, 5501, 4);
-    return image;
 }
 
-QImage cityNight()
+void cityNight(QPainter &painter)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient base(0, 0, 0, height);
-    base.setColorAt(0, QColor("#060b1e"));
-    base.setColorAt(0.6, QColor("#111a3d"));
-    base.setColorAt(1, QColor("#1c1236"));
-    painter.fillRect(image.rect(), base);
+    backdrop(painter, {0, 0}, {0, height}, {{0, "#060b1e"}, {0.6, "#111a3d"}, {1, "#1c1236"}});
     glow(painter, QPointF(width * 0.2, height * 0.9), width * 0.35, QColor("#7c3aed"), 0.35);
     glow(painter, QPointF(width * 0.85, height * 0.75), width * 0.3, QColor("#0ea5e9"), 0.3);
     Random random(827);
@@ -257,10 +249,6 @@ QImage cityNight()
         painter.setBrush(streak);
         painter.drawRoundedRect(QRectF(x, y, w, random.range(2, 5)), 2, 2);
     }
-    vignette(painter, 0.55);
-    painter.end();
-    grain(image, 8270, 5);
-    return image;
 }
 
 } // namespace
@@ -279,11 +267,13 @@ int main(int argc, char **argv)
     }
     const struct {
         const char *name;
-        QImage (*paint)();
-    } photos[] = {{"158", listeningRoom}, {"550", goldenHour}, {"827", cityNight}};
+        QImage image;
+    } photos[] = {{"158", photograph(listeningRoom, 0.6, 1580, 5)},
+                  {"550", photograph(goldenHour, 0.45, 5501, 4)},
+                  {"827", photograph(cityNight, 0.55, 8270, 5)}};
     for (const auto &photo : photos) {
         const QString file = folder.filePath(QStringLiteral("%1.jpg").arg(QLatin1String(photo.name)));
-        if (!photo.paint().save(file, "JPEG", 84)) {
+        if (!photo.image.save(file, "JPEG", 84)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
             return 1;
         }
