@@ -13,6 +13,8 @@ Item {
     property var recentAlbums: []
     property var playlists: []
     property var player: App.player
+    // False holds the carousel still (its page is still being built).
+    property bool running: true
     // The app's own setting alone decides here; tests set it directly.
     property bool reduceMotion: UserDefaults.reduceMotion
 
@@ -31,7 +33,7 @@ Item {
         paused: hover.hovered
         reduceMotion: hero.reduceMotion
         // The beat runs only while the panel can be seen.
-        shown: hero.visible && !!hero.Window.window && hero.Window.window.visible
+        shown: hero.running && hero.visible && !!hero.Window.window && hero.Window.window.visible
                && hero.Window.visibility !== Window.Minimized
     }
 
@@ -89,7 +91,7 @@ Item {
                         scale: 1.25
                         visible: blurSource.status === Image.Ready
                         layer.enabled: visible
-                        layer.effect: HueSaturation { saturation: 0.5 }
+                        layer.effect: HueSaturation { saturation: 0.5; cached: true }
                         Image {
                             id: blurSource
                             anchors.fill: parent
@@ -104,6 +106,8 @@ Item {
                             anchors.fill: parent
                             source: blurSource
                             radius: 48
+                            // The cover does not change under the blur: blur it once.
+                            cached: true
                         }
                     }
                 }
@@ -151,6 +155,7 @@ Item {
                     samples: 61
                     verticalOffset: 22
                     transparentBorder: true
+                    cached: true
                 }
                 Rectangle {
                     id: coverShape

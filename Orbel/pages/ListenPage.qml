@@ -7,6 +7,10 @@ import Orbel
 // rows and the carousel play through the player themselves.
 Item {
     id: page
+    // The page column builds pages in the background; the carousel starts turning once this one
+    // is complete, and the name says so to test automation.
+    property bool ready: false
+    objectName: ready ? "listenPage" : ""
     property var session: App.session
     property var router: App.router
     property var player: App.player
@@ -20,6 +24,7 @@ Item {
     readonly property string notice: LibraryPages.listenNotice(libraryLoaded, session ? session.services : [])
 
     implicitHeight: column.implicitHeight
+    Component.onCompleted: ready = true
 
     function escaped(text) {
         return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
@@ -44,6 +49,7 @@ Item {
         Hero {
             objectName: "hero"
             width: column.width
+            running: page.ready
             recentAlbums: page.recentAlbums
             playlists: page.playlists
             player: page.player

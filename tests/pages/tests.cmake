@@ -1,0 +1,7 @@
+# The library pages' app test starts the real app against orbel-standin on the configured ports
+# with the app tests' harness: one at a time.
+if(TARGET pages_tst_LibraryPagesInWindow)
+  target_sources(pages_tst_LibraryPagesInWindow PRIVATE ${CMAKE_SOURCE_DIR}/tests/app/AppHarness.cpp)
+  target_include_directories(pages_tst_LibraryPagesInWindow PRIVATE ${CMAKE_SOURCE_DIR}/tests/app)
+  set_tests_properties(pages/tst_LibraryPagesInWindow PROPERTIES RUN_SERIAL TRUE TIMEOUT 400)
+endif()
