@@ -57,6 +57,8 @@ Item {
                 samples: 25
                 verticalOffset: 10
                 transparentBorder: true
+                // The shape under it never changes: draw the shadow once, not at every frame.
+                cached: true
             }
             Rectangle {
                 id: shadowShape

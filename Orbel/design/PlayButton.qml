@@ -41,6 +41,8 @@ PlainPointerStyle {
             samples: 11
             verticalOffset: 3
             transparentBorder: true
+            // The shape under it never changes: draw the shadow once, not at every frame.
+            cached: true
         }
         Rectangle {
             id: disc

@@ -69,6 +69,7 @@ Item {
             samples: 53
             verticalOffset: 26
             transparentBorder: true
+            cached: true
         }
         Rectangle {
             id: coverShape

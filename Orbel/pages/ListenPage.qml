@@ -7,9 +7,11 @@ import Orbel
 // rows and the carousel play through the player themselves.
 Item {
     id: page
-    // The page column builds pages in the background; the carousel starts turning once this one
-    // is complete, and the name says so to test automation.
-    property bool ready: false
+    // The page column builds pages in the background: the carousel starts turning once this page
+    // and the sections it holds are built, and the name tells test automation when that is.
+    property bool completed: false
+    readonly property bool ready: completed && [recentShelf, playlistShelf, homeTracks].every(
+                                      section => !section.active || section.status === Loader.Ready)
     objectName: ready ? "listenPage" : ""
     property var session: App.session
     property var router: App.router
@@ -24,7 +26,7 @@ Item {
     readonly property string notice: LibraryPages.listenNotice(libraryLoaded, session ? session.services : [])
 
     implicitHeight: column.implicitHeight
-    Component.onCompleted: ready = true
+    Component.onCompleted: completed = true
 
     function escaped(text) {
         return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
@@ -49,7 +51,7 @@ Item {
         Hero {
             objectName: "hero"
             width: column.width
-            running: page.ready
+            running: page.completed
             recentAlbums: page.recentAlbums
             playlists: page.playlists
             player: page.player
@@ -120,6 +122,7 @@ Item {
         }
 
         Loader {
+            id: recentShelf
             objectName: "recentShelf"
             width: column.width
             active: page.recentAlbums.length > 0
@@ -139,6 +142,7 @@ Item {
         }
 
         Loader {
+            id: playlistShelf
             objectName: "playlistShelf"
             width: column.width
             active: page.playlists.length > 0
@@ -159,6 +163,7 @@ Item {
         }
 
         Loader {
+            id: homeTracks
             objectName: "homeTracks"
             width: column.width
             active: page.home.tracks.length > 0

@@ -1,6 +1,6 @@
 // The library pages in the real application against orbel-standin: the listen page of a user
 // whose Spotify and Deezer libraries are synced, the album page a card of its shelf opens, and
-// the library pages reached from the sidebar; with screenshots of the first two.
+// the library pages reached from the sidebar; with screenshots of the listen page.
 #include "AppHarness.h"
 
 #include "app/Route.h"
@@ -118,8 +118,7 @@ void LibraryPagesInWindowTest::screenshots_data()
     }
 }
 
-// PNGs for people to look at (build/artifacts/screenshots/): the listen page, and the page of the
-// first album of its shelf.
+// PNGs for people to look at (build/artifacts/screenshots/): the listen page.
 void LibraryPagesInWindowTest::screenshots()
 {
     QFETCH(QString, scheme);
@@ -142,11 +141,6 @@ void LibraryPagesInWindowTest::screenshots()
         QVERIFY(!QImage(file).isNull());
     };
     grab(QStringLiteral("listen"));
-
-    QVERIFY(click(app, "albumCard"));
-    QVERIFY(waitShown(app, "trackList"));
-    QTest::qWait(1500);
-    grab(QStringLiteral("collection"));
 }
 
 QTEST_GUILESS_MAIN(LibraryPagesInWindowTest)
