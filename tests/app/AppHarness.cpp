@@ -95,6 +95,37 @@ void AppRun::send(const QByteArray &command)
     m_process.waitForBytesWritten(2000);
 }
 
+bool AppRun::shows(const QByteArray &objectName)
+{
+    send("find " + objectName);
+    return waitFor("find", 5000) == "find yes";
+}
+
+bool AppRun::waitShown(const QByteArray &objectName)
+{
+    for (int attempt = 0; attempt < 150; ++attempt) {
+        if (shows(objectName))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+bool AppRun::clickWhenShown(const QByteArray &objectName)
+{
+    if (!waitShown(objectName))
+        return false;
+    QTest::qWait(300);   // an item that just arrived is placed at the next frame
+    send("click " + objectName);
+    return waitFor("click", 5000) == "clicked";
+}
+
+QByteArray AppRun::route()
+{
+    send("route");
+    return waitFor("route", 5000);
+}
+
 QByteArray AppRun::stderrText()
 {
     return m_process.readAllStandardError();

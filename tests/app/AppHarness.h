@@ -30,6 +30,14 @@ public:
     const QList<QByteArray> &lines() const { return m_lines; }
     QList<QByteArray> views() const;
     void send(const QByteArray &command);
+    // Whether a visible item of that name exists now.
+    bool shows(const QByteArray &objectName);
+    // Waits until it does (the library may still be loading); false after about 15 s.
+    bool waitShown(const QByteArray &objectName);
+    // Clicks an item that may not exist yet, once it has been laid out.
+    bool clickWhenShown(const QByteArray &objectName);
+    // "route <kind>|<crumb>|<crumb>…", the main window's route.
+    QByteArray route();
     QByteArray stderrText();
 
     // Runs the application binary once more with `arguments`, in this run's session (same bus,

@@ -33,23 +33,6 @@ QString firstPlaylistTitle(const Standin &standin)
     return playlists.isEmpty() ? QString() : playlists.first().value("title").toString();
 }
 
-// Clicks an item that may not exist yet (the library is still loading), once it has been laid out.
-bool clickWhenShown(AppRun &app, const QByteArray &name)
-{
-    QByteArray found;
-    for (int attempt = 0; attempt < 100 && found != "find yes"; ++attempt) {
-        app.send("find " + name);
-        found = app.waitFor("find", 5000);
-        if (found != "find yes")
-            QTest::qWait(100);
-    }
-    if (found != "find yes")
-        return false;
-    QTest::qWait(300);   // a row that just arrived is placed at the next frame
-    app.send("click " + name);
-    return app.waitFor("click", 5000) == "clicked";
-}
-
 // Waits until the session has loaded the library (the shelves and the playlist rows follow).
 bool libraryLoaded(AppRun &app)
 {
@@ -108,23 +91,19 @@ void MainWindowTest::sidebarPlaylistOpensItsPageAndHistoryKeyGoesBack()
     QVERIFY(app.started());
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
     QVERIFY(!app.waitFor("main-frame", 30000).isEmpty());
-    app.send("route");
-    QCOMPARE(app.waitFor("route", 5000), QByteArray("route Listen|Écouter"));
+    QCOMPARE(app.route(), QByteArray("route Listen|Écouter"));
 
-    QVERIFY(clickWhenShown(app, "playlistRow"));
+    QVERIFY(app.clickWhenShown("playlistRow"));
     const QString title = firstPlaylistTitle(*m_standin);
     QVERIFY(!title.isEmpty());
-    app.send("route");
-    QCOMPARE(QString::fromUtf8(app.waitFor("route", 5000)), QStringLiteral("route Collection|Playlists|") + title);
+    QCOMPARE(QString::fromUtf8(app.route()), QStringLiteral("route Collection|Playlists|") + title);
 
     app.send("key Ctrl+[");
     QCOMPARE(app.waitFor("key", 5000), QByteArray("keyed"));
-    app.send("route");
-    QCOMPARE(app.waitFor("route", 5000), QByteArray("route Listen|Écouter"));
+    QCOMPARE(app.route(), QByteArray("route Listen|Écouter"));
     app.send("key Ctrl+]");
     QCOMPARE(app.waitFor("key", 5000), QByteArray("keyed"));
-    app.send("route");
-    QVERIFY(app.waitFor("route", 5000).startsWith("route Collection|"));
+    QVERIFY(app.route().startsWith("route Collection|"));
 }
 
 void MainWindowTest::screenReadersReachEveryView_data()
@@ -204,7 +183,7 @@ void MainWindowTest::screenshots()
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=1")});
     QVERIFY(app.started());
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
-    QVERIFY(clickWhenShown(app, "navListen"));
+    QVERIFY(app.clickWhenShown("navListen"));
     QVERIFY(libraryLoaded(app));
 
     const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
@@ -224,7 +203,7 @@ void MainWindowTest::screenshots()
     };
     QTest::qWait(1500);   // covers fading in
     grab(QStringLiteral("main-listen"));
-    QVERIFY(clickWhenShown(app, "playlistRow"));
+    QVERIFY(app.clickWhenShown("playlistRow"));
     QTest::qWait(1500);
     grab(QStringLiteral("main-playlist"));
     app.send("click sidebarMenuButton");
