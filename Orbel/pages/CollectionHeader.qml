@@ -268,9 +268,8 @@ Item {
             Loader {
                 objectName: "menuSlot"
                 anchors.verticalCenter: parent.verticalCenter
-                active: header.menuCard !== undefined && header.menuCard !== null && App.hasView("PlaylistMenuButton")
-                source: active ? "qrc:/Orbel/PlaylistMenuButton.qml" : ""
-                onLoaded: item.card = Qt.binding(() => header.menuCard)
+                active: header.menuCard !== undefined && header.menuCard !== null
+                sourceComponent: PlaylistMenu { card: header.menuCard }
             }
         }
     }

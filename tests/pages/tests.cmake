@@ -5,3 +5,9 @@ if(TARGET pages_tst_LibraryPagesInWindow)
   target_include_directories(pages_tst_LibraryPagesInWindow PRIVATE ${CMAKE_SOURCE_DIR}/tests/app)
   set_tests_properties(pages/tst_LibraryPagesInWindow PROPERTIES RUN_SERIAL TRUE TIMEOUT 400)
 endif()
+
+# The collection page's test drives the real playlist store with the playlists' stand-in fixture.
+if(TARGET pages_tst_CollectionPage)
+  target_sources(pages_tst_CollectionPage PRIVATE ${CMAKE_SOURCE_DIR}/tests/playlists/PlaylistFixture.cpp)
+  target_include_directories(pages_tst_CollectionPage PRIVATE ${CMAKE_SOURCE_DIR}/tests/playlists)
+endif()

@@ -1,47 +1,37 @@
 // The library pages in the real application against orbel-standin: the listen page of a user
-// whose Spotify and Deezer libraries are synced, the album page a card of its shelf opens, and
-// the library pages reached from the sidebar; with screenshots of the listen page.
+// whose Spotify and Deezer libraries are synced, the album page a card of its shelf opens (its
+// requests, its failure notice and its cached list), and the library pages reached from the
+// sidebar; with screenshots of the listen page and of an album's page.
 #include "AppHarness.h"
 
 #include "app/Route.h"
 #include "common/Standin.h"
+#include "playlists/TrackCache.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 namespace {
 
-// Waits until an item of that name is on screen (the library may still be loading).
-bool waitShown(AppRun &app, const QByteArray &name)
+// The sources of the album cards in the signed-in user's library.
+QStringList albumSources(const Standin &standin)
 {
-    for (int attempt = 0; attempt < 150; ++attempt) {
-        app.send("find " + name);
-        if (app.waitFor("find", 5000) == "find yes")
-            return true;
-        QTest::qWait(100);
+    QStringList sources;
+    for (const QJsonValue &value : standin.rows(QStringLiteral("library_items"))) {
+        const QJsonObject row = value.toObject();
+        if (row.value(QStringLiteral("kind")).toString() == QLatin1String("album")) {
+            sources.append(row.value(QStringLiteral("provider")).toString() + QStringLiteral(":album:")
+                           + row.value(QStringLiteral("provider_item_id")).toString());
+        }
     }
-    return false;
-}
-
-bool click(AppRun &app, const QByteArray &name)
-{
-    if (!waitShown(app, name))
-        return false;
-    QTest::qWait(300);   // an item that just arrived is placed at the next frame
-    app.send("click " + name);
-    return app.waitFor("click", 5000) == "clicked";
-}
-
-QByteArray route(AppRun &app)
-{
-    app.send("route");
-    return app.waitFor("route", 5000);
+    return sources;
 }
 
 } // namespace
@@ -55,6 +45,8 @@ private slots:
     void init();
     void cleanup();
     void sidebarReachesEveryLibraryPage();
+    void albumPage_data();
+    void albumPage();
     void screenshots_data();
     void screenshots();
 
@@ -85,7 +77,7 @@ void LibraryPagesInWindowTest::sidebarReachesEveryLibraryPage()
     AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
     QVERIFY(app.started());
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
-    QVERIFY(waitShown(app, "hero"));
+    QVERIFY(app.waitShown("hero"));
     const struct {
         QByteArray row;
         QByteArray route;
@@ -99,13 +91,79 @@ void LibraryPagesInWindowTest::sidebarReachesEveryLibraryPage()
         {"navListen", "route Listen|Écouter", "playlistShelf"},
     };
     for (const auto &page : pages) {
-        QVERIFY2(click(app, page.row), page.row.constData());
-        QCOMPARE(route(app), page.route);
-        QVERIFY2(waitShown(app, page.shown), page.shown.constData());
+        QVERIFY2(app.clickWhenShown(page.row), page.row.constData());
+        QCOMPARE(app.route(), page.route);
+        QVERIFY2(app.waitShown(page.shown), page.shown.constData());
     }
     // A card of the listen page opens its album's page.
-    QVERIFY(click(app, "albumCard"));
-    QVERIFY(route(app).startsWith("route Collection|"));
+    QVERIFY(app.clickWhenShown("albumCard"));
+    const QByteArray opened = app.route();
+    QVERIFY2(opened.startsWith("route Collection|"), opened.constData());
+}
+
+void LibraryPagesInWindowTest::albumPage_data()
+{
+    QTest::addColumn<bool>("tracksFail");
+    QTest::addColumn<bool>("cached");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<QByteArray>("hidden");
+    QTest::newRow("answered: the list") << false << false << QByteArray("collectionTrackList") << QByteArray("collectionNotice");
+    QTest::newRow("failing, no cache: the notice") << true << false << QByteArray("collectionNotice") << QByteArray("collectionTrackList");
+    QTest::newRow("failing, cached: the list, no notice") << true << true << QByteArray("collectionTrackList") << QByteArray("collectionNotice");
+}
+
+// A card of the listen page's album shelf opens the album's page, which asks the backend for the
+// service's editable playlists and for the album's tracks.
+void LibraryPagesInWindowTest::albumPage()
+{
+    QFETCH(bool, tracksFail);
+    QFETCH(bool, cached);
+    QFETCH(QByteArray, shown);
+    QFETCH(QByteArray, hidden);
+    QTemporaryDir cache;
+    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
+               {QStringLiteral("XDG_CACHE_HOME=") + cache.path()});
+    QVERIFY(app.started());
+    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    QVERIFY(app.waitShown("albumCard"));
+
+    const QStringList albums = albumSources(*m_standin);
+    QVERIFY(!albums.isEmpty());
+    if (cached) {
+        Track track;
+        track.id = QStringLiteral("spotify:cached");
+        track.title = QStringLiteral("Cached");
+        track.artist = QStringLiteral("Someone");
+        track.album = QStringLiteral("Somewhere");
+        track.duration = 200;
+        const QString folder = cache.filePath(QStringLiteral("Pova/tracks"));
+        for (const QString &source : albums)
+            TrackCache::write(folder, *TrackCache::filePath(folder, source), {track});
+        TrackCache::waitForWrites();
+    }
+    if (tracksFail)
+        m_standin->fault(QStringLiteral("backend"), "GET", "/api/mobile/tracks", 500, "{\"error\":\"fault\"}");
+    const qsizetype before = m_standin->requests(QStringLiteral("backend")).size();
+
+    QVERIFY(app.clickWhenShown("albumCard"));
+    QVERIFY(app.route().startsWith("route Collection|"));
+    QVERIFY2(app.waitShown(shown), shown.constData());
+    QVERIFY(!app.shows(hidden));
+
+    // The album's tracks are asked for on opening; the service's editable playlists too, unless
+    // the window had asked for them already (the sidebar's playlist menus do).
+    const QList<RecordedRequest> requests = m_standin->requests(QStringLiteral("backend"));
+    QString tracksSource;
+    QStringList listsProviders;
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        const RecordedRequest &request = requests.at(i);
+        if (i >= before && request.method == "GET" && request.path() == "/api/mobile/tracks")
+            tracksSource = request.queryItems().queryItemValue(QStringLiteral("source"), QUrl::FullyDecoded);
+        else if (request.method == "GET" && request.path() == "/api/playlists")
+            listsProviders.append(request.queryItems().queryItemValue(QStringLiteral("provider")));
+    }
+    QVERIFY2(albums.contains(tracksSource), qPrintable(tracksSource));
+    QVERIFY2(listsProviders.contains(tracksSource.section(QLatin1Char(':'), 0, 0)), qPrintable(listsProviders.join(' ')));
 }
 
 void LibraryPagesInWindowTest::screenshots_data()
@@ -118,7 +176,7 @@ void LibraryPagesInWindowTest::screenshots_data()
     }
 }
 
-// PNGs for people to look at (build/artifacts/screenshots/): the listen page.
+// PNGs for people to look at (build/artifacts/screenshots/): the listen page and an album's page.
 void LibraryPagesInWindowTest::screenshots()
 {
     QFETCH(QString, scheme);
@@ -127,8 +185,8 @@ void LibraryPagesInWindowTest::screenshots()
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme});
     QVERIFY(app.started());
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
-    QVERIFY(waitShown(app, "listenPage"));
-    QVERIFY(waitShown(app, "albumCard"));
+    QVERIFY(app.waitShown("listenPage"));
+    QVERIFY(app.waitShown("albumCard"));
     QTest::qWait(1500);   // covers fading in
 
     const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
@@ -141,6 +199,11 @@ void LibraryPagesInWindowTest::screenshots()
         QVERIFY(!QImage(file).isNull());
     };
     grab(QStringLiteral("listen"));
+
+    QVERIFY(app.clickWhenShown("albumCard"));
+    QVERIFY(app.waitShown("collectionTrackList"));
+    QTest::qWait(1500);   // covers fading in
+    grab(QStringLiteral("collection"));
 }
 
 QTEST_GUILESS_MAIN(LibraryPagesInWindowTest)

@@ -1,0 +1,119 @@
+import QtQuick
+import Orbel
+
+// One playlist or album: its header, then its track list. The list shows as soon as memory or
+// the cache file has it and is replaced when the backend answers; until then a skeleton stands
+// in. A failed fetch with nothing to show leaves a notice naming the service. A playlist the user
+// may edit offers adding tracks (its own row while empty, the table's last row otherwise) and
+// removal in the track menus; a playlist with tracks has its similar suggestions below.
+Item {
+    id: page
+    // The libraryCard value shown.
+    property var card
+    property var store: App.playlistStore
+    property var player: App.player
+
+    readonly property alias model: collection
+    readonly property bool hasCard: card !== undefined && card !== null
+    readonly property int trackCount: collection.loaded ? collection.tracks.length : 0
+    readonly property bool showsList: !collection.failed && collection.loaded
+
+    implicitHeight: column.implicitHeight
+
+    CollectionModel {
+        id: collection
+        store: page.store
+        card: page.card
+    }
+    Component.onCompleted: collection.start()
+
+    Column {
+        id: column
+        width: page.width
+        spacing: 0
+
+        CollectionHeader {
+            objectName: "collectionHeader"
+            width: column.width
+            title: page.hasCard ? page.card.title : ""
+            eyebrow: collection.isPlaylist ? Tr.t("Playlist") : Tr.t("Album")
+            artwork: page.hasCard && page.card.hasArtwork ? page.card.artworkUrl : ""
+            meta: page.hasCard ? (Tr.english, CollectionTexts.meta(page.card, collection.tracks)) : ""
+            subtitle: page.hasCard ? page.card.subtitle : ""
+            source: page.hasCard ? page.card.source : ""
+            tracks: collection.tracks
+            provider: page.hasCard ? page.card.providerId : ""
+            menuCard: page.hasCard ? page.card : undefined
+            player: page.player
+        }
+
+        PageNotice {
+            objectName: "collectionNotice"
+            visible: collection.failed
+            width: column.width
+            topPadding: 40
+            text: Tr.t("Impossible de charger les titres depuis %@ pour le moment.",
+                       [page.hasCard ? page.card.providerName : ""])
+        }
+
+        Loader {
+            objectName: "collectionSkeleton"
+            width: column.width
+            active: !collection.failed && !collection.loaded
+            visible: active
+            sourceComponent: TrackListSkeleton { width: column.width }
+        }
+
+        // An empty playlist the user may edit: only the row that adds its first track.
+        Loader {
+            objectName: "emptyAddRow"
+            width: column.width
+            active: page.showsList && page.trackCount === 0 && collection.editable
+            visible: active
+            sourceComponent: Item {
+                width: column.width
+                implicitHeight: 20 + addRow.implicitHeight
+                TrackListAddRow {
+                    id: addRow
+                    objectName: "addRow"
+                    y: 20
+                    width: parent.width
+                    card: page.card
+                    playlistId: page.card.itemId
+                    index: 0
+                }
+            }
+        }
+
+        Loader {
+            objectName: "collectionTrackList"
+            width: column.width
+            active: page.showsList && page.trackCount > 0
+            visible: active
+            sourceComponent: PageTrackList {
+                width: column.width
+                source: page.card.source
+                tracks: collection.tracks
+                editablePlaylistId: collection.editable ? page.card.itemId : ""
+                addCard: page.card
+                player: page.player
+            }
+        }
+
+        // Suggestions come from the discovery pages; until they provide the block its place
+        // stays empty.
+        Loader {
+            objectName: "similarSlot"
+            width: column.width
+            active: page.showsList && page.trackCount > 0 && collection.isPlaylist && App.hasView("SimilarBlock")
+            visible: active
+            source: active ? "qrc:/Orbel/SimilarBlock.qml" : ""
+            onLoaded: {
+                item.width = Qt.binding(() => column.width)
+                item.tracks = Qt.binding(() => collection.tracks)
+                item.provider = Qt.binding(() => page.card.providerId)
+                item.source = Qt.binding(() => page.card.source)
+            }
+        }
+    }
+}
