@@ -20,6 +20,20 @@
 
 namespace {
 
+// Clicks an album card of the listen page until its page opens: the shelf's cards are made again
+// when the library reloads, and a click may land between two of them.
+bool openAlbum(AppRun &app)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!app.clickWhenShown("albumCard"))
+            return false;
+        if (app.route().startsWith("route Collection|"))
+            return true;
+        QTest::qWait(500);
+    }
+    return false;
+}
+
 // The sources of the album cards in the signed-in user's library.
 QStringList albumSources(const Standin &standin)
 {
@@ -96,9 +110,7 @@ void LibraryPagesInWindowTest::sidebarReachesEveryLibraryPage()
         QVERIFY2(app.waitShown(page.shown), page.shown.constData());
     }
     // A card of the listen page opens its album's page.
-    QVERIFY(app.clickWhenShown("albumCard"));
-    const QByteArray opened = app.route();
-    QVERIFY2(opened.startsWith("route Collection|"), opened.constData());
+    QVERIFY(openAlbum(app));
 }
 
 void LibraryPagesInWindowTest::albumPage_data()
@@ -145,8 +157,7 @@ void LibraryPagesInWindowTest::albumPage()
         m_standin->fault(QStringLiteral("backend"), "GET", "/api/mobile/tracks", 500, "{\"error\":\"fault\"}");
     const qsizetype before = m_standin->requests(QStringLiteral("backend")).size();
 
-    QVERIFY(app.clickWhenShown("albumCard"));
-    QVERIFY(app.route().startsWith("route Collection|"));
+    QVERIFY(openAlbum(app));
     QVERIFY2(app.waitShown(shown), shown.constData());
     QVERIFY(!app.shows(hidden));
 
@@ -200,7 +211,7 @@ void LibraryPagesInWindowTest::screenshots()
     };
     grab(QStringLiteral("listen"));
 
-    QVERIFY(app.clickWhenShown("albumCard"));
+    QVERIFY(openAlbum(app));
     QVERIFY(app.waitShown("collectionTrackList"));
     QTest::qWait(1500);   // covers fading in
     grab(QStringLiteral("collection"));
