@@ -1,6 +1,7 @@
 #include "pages/CollectionModel.h"
 
 #include "core/Variants.h"
+#include "pages/CollectionTexts.h"
 #include "playlists/PlaylistStore.h"
 
 CollectionModel::CollectionModel(QObject *parent)
@@ -44,10 +45,16 @@ void CollectionModel::setCard(const LibraryCard &card)
     const bool otherSource = !m_card || m_card->source != card.source;
     m_card = card;
     emit cardChanged();
+    emit metaChanged();
     readTracks();
     readEditable();
     if (m_started && otherSource)
         start();
+}
+
+QString CollectionModel::meta() const
+{
+    return m_card ? CollectionTexts::collectionMeta(*m_card, m_tracks) : QString();
 }
 
 QVariant CollectionModel::tracksVariant() const
@@ -93,6 +100,7 @@ void CollectionModel::readTracks()
     m_tracks = std::move(now);
     m_tracksVariant = m_tracks ? QVariant(toVariantList(*m_tracks)) : QVariant();
     emit tracksChanged();
+    emit metaChanged();
 }
 
 void CollectionModel::readEditable()

@@ -37,6 +37,9 @@ class CollectionModel : public QObject
     Q_PROPERTY(bool loaded READ loaded NOTIFY tracksChanged)
     // The loaded tracks as a list of track values, or undefined while none is known.
     Q_PROPERTY(QVariant tracks READ tracksVariant NOTIFY tracksChanged)
+    Q_PROPERTY(int trackCount READ trackCount NOTIFY tracksChanged)
+    // The header's meta line in the current language (bindings also read Tr to follow it).
+    Q_PROPERTY(QString meta READ meta NOTIFY metaChanged)
     Q_PROPERTY(bool editable READ editable NOTIFY editableChanged)
 
 public:
@@ -54,6 +57,8 @@ public:
     bool loaded() const { return m_tracks.has_value(); }
     const std::optional<QList<Track>> &tracks() const { return m_tracks; }
     bool editable() const { return m_editable; }
+    int trackCount() const { return m_tracks ? int(m_tracks->size()) : 0; }
+    QString meta() const;
 
     // The page is on screen: fetch the editable playlists and the tracks.
     Q_INVOKABLE void start();
@@ -65,6 +70,7 @@ signals:
     void loadingChanged();
     void tracksChanged();
     void editableChanged();
+    void metaChanged();
 
 private:
     QVariant cardVariant() const;

@@ -15,7 +15,8 @@ Item {
 
     readonly property alias model: collection
     readonly property bool hasCard: card !== undefined && card !== null
-    readonly property int trackCount: collection.loaded ? collection.tracks.length : 0
+    // Read from the model, not from the list: every read of the list from QML copies it.
+    readonly property int trackCount: collection.trackCount
     readonly property bool showsList: !collection.failed && collection.loaded
 
     implicitHeight: column.implicitHeight
@@ -38,7 +39,7 @@ Item {
             title: page.hasCard ? page.card.title : ""
             eyebrow: collection.isPlaylist ? Tr.t("Playlist") : Tr.t("Album")
             artwork: page.hasCard && page.card.hasArtwork ? page.card.artworkUrl : ""
-            meta: page.hasCard ? (Tr.english, CollectionTexts.meta(page.card, collection.tracks)) : ""
+            meta: (Tr.english, collection.meta)
             subtitle: page.hasCard ? page.card.subtitle : ""
             source: page.hasCard ? page.card.source : ""
             tracks: collection.tracks
