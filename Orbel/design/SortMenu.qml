@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Orbel
 
-// "Trier par : <order>" with a menu below it listing the three orders, the current one checked.
+// "Trier par : <order>" ("Sort by: <order>": English puts no space before the colon) with a menu
+// below it listing the three orders, the current one checked.
 PlainPointerStyle {
     id: menu
     property int order: Format.Added
@@ -12,7 +13,7 @@ PlainPointerStyle {
 
     hoverEnabled: true
     Accessible.role: Accessible.Button
-    Accessible.name: Tr.t("Trier par") + " : " + Tr.t(Format.orderLabel(menu.order))
+    Accessible.name: Tr.t("Trier par") + (Tr.english ? ": " : " : ") + Tr.t(Format.orderLabel(menu.order))
     onClicked: open = !open
 
     contentItem: Row {
@@ -25,7 +26,7 @@ PlainPointerStyle {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: Tr.t("Trier par") + " : " + Tr.t(Format.orderLabel(menu.order))
+            text: Tr.t("Trier par") + (Tr.english ? ": " : " : ") + Tr.t(Format.orderLabel(menu.order))
             font.family: Theme.fontFamily
             font.pixelSize: 12
             font.weight: Font.Medium

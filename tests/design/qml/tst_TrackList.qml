@@ -94,7 +94,7 @@ Item {
             made.list.order = Format.Title
             compare(label.text, "Trier par : Titre")
             UserDefaults.setValue("language", "en")
-            compare(label.text, "Sort by : Title")
+            compare(label.text, "Sort by: Title")
             UserDefaults.setValue("language", before === undefined ? null : before)
         }
 
