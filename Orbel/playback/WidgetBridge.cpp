@@ -5,6 +5,7 @@
 #include "playback/WidgetCommand.h"
 
 #include <QDBusPendingReply>
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <qcoro/qcorodbuspendingcall.h>
@@ -18,6 +19,8 @@ WidgetBridge::WidgetBridge(Player *player, Defaults *store, Defaults *settings, 
       m_wallClock([] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }),
       m_lookup(sessionBusLookup())
 {
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &WidgetBridge::publishStopped);
 }
 
 WidgetBridge::SenderLookup WidgetBridge::sessionBusLookup()
@@ -117,4 +120,15 @@ void WidgetBridge::store(const std::optional<NowPlaying> &snapshot)
         reload << QLatin1String(WidgetCommands::nowPlayingKind);
         bus.send(reload);
     }
+}
+
+void WidgetBridge::publishStopped()
+{
+    const auto track = m_player ? m_player->current() : std::nullopt;
+    if (!track)
+        return;
+    NowPlaying stopped = snapshot(*m_player, *track);
+    stopped.playing = false;
+    store(stopped);
+    m_store->flush();
 }

@@ -54,6 +54,10 @@ public:
     // Stores `snapshot` (removing the key when absent or unencodable) and asks
     // the widget host to reload, every time.
     void store(const std::optional<NowPlaying> &snapshot);
+    // Run when the application quits: the current track is stored as paused
+    // where it stands and written before the process ends, so the widget never
+    // shows a track playing on after the app is gone.
+    void publishStopped();
 
     // Stands in for the bus's answer about senders.
     void setSenderLookupForTesting(SenderLookup lookup) { m_lookup = std::move(lookup); }

@@ -77,6 +77,7 @@ private slots:
     void commandNames();
     void publishWritesTheStoreAtomically();
     void widgetReadsWhatTheAppStores();
+    void quitLeavesAPausedSnapshot();
     void signalsDriveThePlayer_data();
     void signalsDriveThePlayer();
     void senderRule_data();
@@ -225,6 +226,33 @@ void WidgetBridgeTest::publishWritesTheStoreAtomically()
     QCOMPARE(second->vinyl, QStringLiteral("gold"));
     QVERIFY(second->repeatOne);
     QTRY_COMPARE(reloads.kinds.size(), 3);
+}
+
+// The app quits while a track plays: the store holds it paused where it stood, already on disk.
+void WidgetBridgeTest::quitLeavesAPausedSnapshot()
+{
+    PlayerHarness h;
+    Player &player = h.create();
+    QTemporaryDir dir;
+    const QString storePath = dir.filePath(QStringLiteral("group/defaults.json"));
+    Defaults store(storePath);
+    WidgetBridge bridge(&player, &store, h.defaults.get());
+    bridge.setWallClockForTesting([] { return 1'700'000'000.0; });
+    bridge.publishStopped();
+    QVERIFY(!store.contains(QStringLiteral("nowPlaying")));
+
+    QCoro::waitFor(player.play(QStringLiteral("album:w"), PlayerHarness::tracks(2, QStringLiteral("deezer")), 0, false));
+    QVERIFY(player.isPlaying());
+    bridge.publish(player);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+    QFile file(storePath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const auto snapshot = NowPlaying::decodeText(
+        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("nowPlaying")).toString());
+    QVERIFY(snapshot);
+    QVERIFY(!snapshot->playing);
+    QVERIFY(std::abs(snapshot->position - player.position()) < 0.5);
+    QCOMPARE(snapshot->at, 1'700'000'000.0);
 }
 
 void WidgetBridgeTest::widgetReadsWhatTheAppStores()

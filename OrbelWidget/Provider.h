@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Entry.h"
+#include "NowPlayingWidget.h"
+
+#include <QIODevice>
+#include <QList>
+#include <QSizeF>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+// What the host tells the provider of a placed widget.
+struct WidgetContext {
+    WidgetFamily family = WidgetFamily::small;
+    QSizeF displaySize{170, 170};   // points
+};
+
+struct Timeline {
+    enum class Policy { atEnd, never };
+    QList<Entry> entries;
+    Policy policy = Policy::never;
+};
+
+// Turns the application's now-playing snapshot into the widget's timeline: one entry per second
+// while a track plays (at most ten minutes ahead), one entry otherwise. Each call reads the
+// snapshot, the vinyl image and the cover afresh and keeps nothing. It never writes anything
+// and never talks to the application.
+class Provider
+{
+public:
+    using Clock = std::function<double()>;   // seconds since 1970
+    using StateReader = std::function<std::optional<NowPlaying>()>;
+    using CoverFetch = std::function<QCoro::Task<QImage>(std::optional<QString> url, int maxPixelSize)>;
+
+    // The wall clock, the app-group store, the cover loader and the compiled-in bundle.
+    Provider();
+
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setStateReader(StateReader reader) { m_readState = std::move(reader); }
+    void setCoverFetch(CoverFetch fetch) { m_fetchCover = std::move(fetch); }
+    // The folder the vinyl images are looked up in (its top level, then "Vinyls").
+    void setBundle(const QString &folder) { m_bundle = folder; }
+
+    // At once, with no reading: the classic record, no snapshot, no images.
+    Entry placeholder() const;
+    // The first entry of what is playing now.
+    QCoro::Task<Entry> snapshot(WidgetStyle style, WidgetContext context) const;
+    // Every entry, with `atEnd` when there are two or more (ask again after the last one) and
+    // `never` otherwise (the application's reload signal is then the only cue).
+    QCoro::Task<Timeline> timeline(WidgetStyle style, WidgetContext context) const;
+    QCoro::Task<QList<Entry>> loadEntries(WidgetStyle style, WidgetContext context, bool forTimeline) const;
+
+    // How many entries follow the first one at `now`: 0 unless a timeline of a playing snapshot;
+    // otherwise the whole seconds left, at least 1 and at most 600.
+    static int furtherEntries(const std::optional<NowPlaying> &state, double now, bool forTimeline);
+    // The disc's diameter for the widget's shorter side: 1.3 × in the medium size, 1.08 × otherwise.
+    static double discFactor(WidgetFamily family);
+    // The record's picture from `bundle`, decoded at 2.5 pixels per point of the drawn disc.
+    static QImage vinylImage(const Record &record, double side, WidgetFamily family, const QString &bundle);
+    // Where the record's picture is found: the bundle's top level first, then its "Vinyls" folder.
+    static QString vinylFile(const Record &record, const QString &bundle);
+    // The image of `source` decoded straight to at most `maxPixelSize` on its longer side (never
+    // enlarged), its orientation applied; null when it does not decode or would need more than
+    // `allocationLimitMiB` to decode.
+    static QImage thumbnail(QIODevice *source, double maxPixelSize, int allocationLimitMiB = 64);
+
+private:
+    Clock m_clock;
+    StateReader m_readState;
+    CoverFetch m_fetchCover;
+    QString m_bundle;
+};

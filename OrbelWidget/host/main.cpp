@@ -1,0 +1,77 @@
+// orbel-widget-host: shows the now-playing widget on the desktop in a small frameless window. It
+// runs the widget's timeline (each entry at its date, a new timeline after the last one or when
+// the application sends its reload signal) and keeps each placed widget's size and background.
+//
+//   orbel-widget-host [--placement NAME] [--size small|medium|large]
+#include "NowPlayingWidget.h"
+#include "Provider.h"
+#include "WidgetHost.h"
+#include "WidgetImages.h"
+#include "WidgetPlacements.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QQmlApplicationEngine>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(OrbelWidgetPlugin)
+
+namespace {
+
+// The desktop's appearance: ORBEL_COLOR_SCHEME ("light" or "dark") when set, else the palette.
+bool desktopIsDark()
+{
+    const QByteArray forced = qgetenv("ORBEL_COLOR_SCHEME");
+    if (forced == "dark" || forced == "light")
+        return forced == "dark";
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("orbel-widget-host"));
+    QGuiApplication::setApplicationDisplayName(NowPlayingWidget::displayName());
+    QGuiApplication::setDesktopFileName(QStringLiteral("orbel-widget-host"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(NowPlayingWidget::description());
+    parser.addHelpOption();
+    const QCommandLineOption placementOption(QStringLiteral("placement"),
+                                             QStringLiteral("The placed widget whose settings to use."),
+                                             QStringLiteral("name"), QStringLiteral("main"));
+    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("small, medium or large."),
+                                        QStringLiteral("size"));
+    parser.addOption(placementOption);
+    parser.addOption(sizeOption);
+    parser.process(app);
+
+    const QString placement = parser.value(placementOption);
+    WidgetPlacements placements;
+    if (parser.isSet(sizeOption)) {
+        const auto family = NowPlayingWidget::familyFromName(parser.value(sizeOption));
+        if (!family) {
+            qCritical("orbel-widget-host: the size is small, medium or large");
+            return 2;
+        }
+        placements.setFamily(placement, *family);
+    }
+
+    auto *images = new WidgetImages;   // owned by the engine
+    WidgetHost host(std::make_shared<Provider>(), placements, placement, images);
+    QQmlApplicationEngine engine;
+    engine.addImageProvider(QLatin1String(WidgetImages::providerId), images);
+    engine.setInitialProperties({{QStringLiteral("host"), QVariant::fromValue(&host)},
+                                 {QStringLiteral("systemDark"), desktopIsDark()}});
+    engine.load(QUrl(QStringLiteral("qrc:/OrbelWidget/WidgetWindow.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    host.listen();
+    host.start();
+    return app.exec();
+}

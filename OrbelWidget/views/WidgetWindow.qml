@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Window
+import QtQuick.Controls
+import QtQml
+
+// The host's window: the widget alone, frameless, at its placed size. Drag it to move it; its
+// menu (right-click) holds the "Fond" choice of this placed widget.
+Window {
+    id: window
+    required property var host
+    property bool systemDark: false
+
+    width: host.size.width
+    height: host.size.height
+    minimumWidth: width
+    maximumWidth: width
+    minimumHeight: height
+    maximumHeight: height
+    visible: true
+    title: host.displayName
+    flags: Qt.FramelessWindowHint | Qt.Tool
+    color: "transparent"
+
+    NowPlayingView {
+        id: view
+        objectName: "nowPlayingView"
+        anchors.fill: parent
+        entry: window.host.entry
+        family: window.host.family
+        systemDark: window.systemDark
+    }
+
+    DragHandler {
+        target: null
+        onActiveChanged: if (active) window.startSystemMove()
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: menu.popup()
+    }
+
+    Menu {
+        id: menu
+        MenuItem {
+            text: window.host.backgroundTitle
+            enabled: false
+        }
+        Instantiator {
+            model: window.host.backgroundChoices
+            delegate: MenuItem {
+                required property var modelData
+                text: modelData.text
+                checkable: true
+                checked: window.host.background === modelData.value
+                onTriggered: window.host.setBackground(modelData.value)
+            }
+            onObjectAdded: (index, object) => menu.insertItem(index + 1, object)
+            onObjectRemoved: (index, object) => menu.removeItem(object)
+        }
+        MenuSeparator {}
+        MenuItem {
+            text: "Fermer"
+            onTriggered: Qt.quit()
+        }
+    }
+}

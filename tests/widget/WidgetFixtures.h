@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Entry.h"
+#include "Provider.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+// A snapshot of a 200-second track as the application stores it.
+NowPlaying sampleSnapshot(bool playing, double position = 83, double at = 1'000'000);
+
+// Runs a task to its end on this thread's event loop.
+template<typename T>
+T finish(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+// A provider over a given snapshot, clock and cover, with no file or network behind it.
+struct FakeSources {
+    std::optional<NowPlaying> state;
+    double now = 1'000'000;
+    QImage cover;
+    double coverTakes = 0;   // seconds the cover download moves the clock on
+    int coverFetches = 0;
+
+    std::shared_ptr<Provider> provider();
+};

@@ -1,0 +1,202 @@
+// The host's side of the timeline: each entry shown at its date on an injected clock, a new
+// timeline after the last entry or on the application's reload signal, answers to older requests
+// dropped, and each placed widget's background kept.
+
+#include "WidgetFixtures.h"
+
+#include "WidgetHost.h"
+#include "WidgetPlacements.h"
+#include "playback/WidgetCommand.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoroSignal>
+
+// A door a cover download waits at until the test opens it.
+class Gate : public QObject
+{
+    Q_OBJECT
+signals:
+    void opened();
+};
+
+class WidgetHostTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void entriesAtTheirDates();
+    void stillTimelineWaitsForTheApp();
+    void reloadSignal_data();
+    void reloadSignal();
+    void olderAnswerIsDropped();
+    void backgroundPerPlacement();
+
+private:
+    std::unique_ptr<WidgetHost> makeHost(FakeSources &sources, const QString &placement = QStringLiteral("main"))
+    {
+        auto host = std::make_unique<WidgetHost>(sources.provider(), WidgetPlacements(m_dir.filePath("placements.json")),
+                                                 placement);
+        host->setClock([&sources] { return sources.now; });
+        return host;
+    }
+    QTemporaryDir m_dir;
+};
+
+void WidgetHostTest::entriesAtTheirDates()
+{
+    FakeSources sources;
+    sources.state = sampleSnapshot(true, 197, sources.now);   // 3 s left: 4 entries
+    const double start = sources.now;
+    auto host = makeHost(sources);
+    QSignalSpy shown(host.get(), &WidgetHost::timelineShown);
+    host->start();
+    QTRY_COMPARE(shown.size(), 1);
+    QCOMPARE(host->timeline().entries.size(), 4);
+    QCOMPARE(host->current().date, start);
+    QCOMPARE(host->nextWake(), std::optional<double>(start + 1));
+
+    sources.now = start + 1.2;
+    host->showDueEntries();
+    QCOMPARE(host->current().date, start + 1);
+    QVERIFY(host->current().spins);
+    QCOMPARE(host->nextWake(), std::optional<double>(start + 2));
+    QCOMPARE(host->entryMap().value("elapsed").toDouble(), 198.0);
+
+    // A late wake-up skips to the entry that is due, not the one after the last shown.
+    sources.now = start + 2.9;
+    host->showDueEntries();
+    QCOMPARE(host->current().date, start + 2);
+    QCOMPARE(host->requests(), 1);
+
+    // The last entry of an `atEnd` timeline asks again.
+    sources.now = start + 3;
+    host->showDueEntries();
+    QCOMPARE(host->current().date, start + 3);
+    QCOMPARE(host->requests(), 2);
+    QTRY_COMPARE(shown.size(), 2);
+}
+
+void WidgetHostTest::stillTimelineWaitsForTheApp()
+{
+    FakeSources sources;
+    sources.state = sampleSnapshot(false);
+    auto host = makeHost(sources);
+    QSignalSpy shown(host.get(), &WidgetHost::timelineShown);
+    host->start();
+    QTRY_COMPARE(shown.size(), 1);
+    QCOMPARE(host->timeline().entries.size(), 1);
+    QVERIFY(!host->nextWake());
+    sources.now += 3600;
+    host->showDueEntries();
+    QCOMPARE(host->requests(), 1);
+    QCOMPARE(host->entryMap().value("elapsed").toDouble(), 83.0);
+    QVERIFY(!host->entryMap().value("turn").isValid());
+}
+
+void WidgetHostTest::reloadSignal_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QVariantList>("arguments");
+    QTest::addColumn<bool>("reloads");
+    QTest::newRow("the app's reload") << "reload" << QVariantList{QStringLiteral("NowPlaying")} << true;
+    QTest::newRow("another widget kind") << "reload" << QVariantList{QStringLiteral("Other")} << false;
+    QTest::newRow("no kind") << "reload" << QVariantList{} << false;
+    QTest::newRow("a command") << "toggle" << QVariantList{} << false;
+}
+
+void WidgetHostTest::reloadSignal()
+{
+    QFETCH(QString, member);
+    QFETCH(QVariantList, arguments);
+    QFETCH(bool, reloads);
+    FakeSources sources;
+    auto host = makeHost(sources);
+    QSignalSpy shown(host.get(), &WidgetHost::timelineShown);
+    host->start();
+    QTRY_COMPARE(shown.size(), 1);
+    QVERIFY(host->listen());
+
+    sources.state = sampleSnapshot(false);
+    QDBusMessage signal = QDBusMessage::createSignal(QLatin1String(WidgetCommands::path),
+                                                     QLatin1String(WidgetCommands::interface), member);
+    signal.setArguments(arguments);
+    QVERIFY(QDBusConnection::sessionBus().send(signal));
+    if (reloads) {
+        QTRY_COMPARE(shown.size(), 2);
+        QCOMPARE(host->entryMap().value("title").toString(), QStringLiteral("Nuit d'été"));
+    } else {
+        QTest::qWait(200);
+        QCOMPARE(host->requests(), 1);
+    }
+}
+
+void WidgetHostTest::olderAnswerIsDropped()
+{
+    FakeSources sources;
+    Gate gate;
+    bool holdCover = true;
+    auto provider = sources.provider();
+    provider->setCoverFetch([&](std::optional<QString>, int) -> QCoro::Task<QImage> {
+        if (holdCover) {
+            holdCover = false;
+            co_await qCoro(&gate, &Gate::opened);
+        }
+        co_return QImage();
+    });
+    WidgetHost host(provider, WidgetPlacements(m_dir.filePath("older.json")), QStringLiteral("main"));
+    host.setClock([&sources] { return sources.now; });
+    QSignalSpy shown(&host, &WidgetHost::timelineShown);
+
+    NowPlaying first = sampleSnapshot(false);
+    first.title = QStringLiteral("first");
+    sources.state = first;
+    host.reload();   // waits at the gate
+    QTest::qWait(50);
+    NowPlaying second = sampleSnapshot(false);
+    second.title = QStringLiteral("second");
+    sources.state = second;
+    host.reload();
+    QTRY_COMPARE(shown.size(), 1);
+    QCOMPARE(host.entryMap().value("title").toString(), QStringLiteral("second"));
+    emit gate.opened();
+    QTest::qWait(50);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(host.entryMap().value("title").toString(), QStringLiteral("second"));
+}
+
+void WidgetHostTest::backgroundPerPlacement()
+{
+    const QString file = m_dir.filePath(QStringLiteral("styles.json"));
+    FakeSources sources;
+    {
+        WidgetHost desk(sources.provider(), WidgetPlacements(file), QStringLiteral("desk"));
+        QSignalSpy shown(&desk, &WidgetHost::timelineShown);
+        desk.setBackground(QStringLiteral("dark"));
+        desk.setFamily(QStringLiteral("medium"));
+        desk.setBackground(QStringLiteral("Sombre"));   // not a background: nothing changes
+        QTRY_VERIFY(shown.size() >= 1);
+        QCOMPARE(desk.entryMap().value("background").toString(), QStringLiteral("dark"));
+    }
+    const WidgetPlacements placements(file);
+    QVERIFY(placements.style(QStringLiteral("desk")).background == WidgetBackground::dark);
+    QVERIFY(placements.family(QStringLiteral("desk")) == WidgetFamily::medium);
+    QVERIFY(placements.style(QStringLiteral("other")).background == WidgetBackground::automatic);
+    QVERIFY(placements.family(QStringLiteral("other")) == WidgetFamily::small);
+
+    // A stored value that is not one of the three reads as a new widget's.
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(R"({"desk": {"background": "sepia", "family": "huge"}})");
+    out.close();
+    QVERIFY(placements.style(QStringLiteral("desk")).background == WidgetBackground::automatic);
+    QVERIFY(placements.family(QStringLiteral("desk")) == WidgetFamily::small);
+}
+
+QTEST_GUILESS_MAIN(WidgetHostTest)
+#include "tst_WidgetHost.moc"
