@@ -131,7 +131,7 @@ QByteArray AppRun::stderrText()
     return m_process.readAllStandardError();
 }
 
-int AppRun::launchAgain(const QStringList &arguments, int timeoutMs)
+QString AppRun::busAddress(int timeoutMs)
 {
     // The session's bus exists once the wrapper script wrote its address.
     QFile addressFile(QDir(m_dir.path()).filePath(QStringLiteral("bus-address")));
@@ -139,9 +139,23 @@ int AppRun::launchAgain(const QStringList &arguments, int timeoutMs)
     while (!addressFile.exists() && !deadline.hasExpired())
         QThread::msleep(20);
     if (!addressFile.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(addressFile.readAll());
+}
+
+QString AppRun::configFolder() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral("config"));
+}
+
+int AppRun::launchAgain(const QStringList &arguments, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    const QString address = busAddress(timeoutMs);
+    if (address.isEmpty())
         return -1;
     QProcessEnvironment env = m_environment;
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(addressFile.readAll()));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
     env.remove(QStringLiteral("ORBEL_BUS_ADDRESS_FILE"));
     env.remove(QStringLiteral("ORBEL_AUTOMATION"));
 

@@ -40,6 +40,11 @@ public:
     QByteArray route();
     QByteArray stderrText();
 
+    // The address of this run's session bus, once its wrapper has written it; empty at time-out.
+    QString busAddress(int timeoutMs);
+    // The run's $XDG_CONFIG_HOME (the app's settings and its app-group store live below it).
+    QString configFolder() const;
+
     // Runs the application binary once more with `arguments`, in this run's session (same bus,
     // same folders), the way the desktop opens a link with it; answers its exit code, or -1 when
     // it had not ended after `timeoutMs` (it is then killed).

@@ -15,33 +15,6 @@
 
 #include <memory>
 
-namespace {
-
-// Asks until an item of that name shows (the library may still be loading), then clicks it.
-bool clickWhenShown(AppRun &app, const QByteArray &name)
-{
-    QByteArray found;
-    for (int attempt = 0; attempt < 100 && found != "find yes"; ++attempt) {
-        app.send("find " + name);
-        found = app.waitFor("find", 5000);
-        if (found != "find yes")
-            QTest::qWait(100);
-    }
-    if (found != "find yes")
-        return false;
-    QTest::qWait(300);   // an item that just arrived is placed at the next frame
-    app.send("click " + name);
-    return app.waitFor("click", 5000) == "clicked";
-}
-
-bool shows(AppRun &app, const QByteArray &name)
-{
-    app.send("find " + name);
-    return app.waitFor("find", 5000) == "find yes";
-}
-
-} // namespace
-
 class MenusInTheAppTest : public QObject
 {
     Q_OBJECT
@@ -78,10 +51,10 @@ void MenusInTheAppTest::likeFromTheTrackMenu()
     AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
     QVERIFY(app.started());
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
-    QVERIFY(clickWhenShown(app, "trackMenuButton"));
-    QVERIFY(clickWhenShown(app, "like"));
+    QVERIFY(app.clickWhenShown("trackMenuButton"));
+    QVERIFY(app.clickWhenShown("like"));
     // The menu closed at once; the like reached the backend with the store's provider.
-    QTRY_VERIFY_WITH_TIMEOUT(!shows(app, "trackMenuCard"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!app.shows("trackMenuCard"), 5000);
     QList<RecordedRequest> edits;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
@@ -133,16 +106,17 @@ void MenusInTheAppTest::screenshots()
         QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
         QVERIFY(!QImage(file).isNull());
     };
-    QVERIFY(clickWhenShown(app, "navLibrary" + QByteArray::number(4)));   // the liked songs
+    QVERIFY(app.clickWhenShown("navLibrary" + QByteArray::number(4)));   // the liked songs
     QTest::qWait(1500);
     grab(QStringLiteral("songs"));
-    QVERIFY(clickWhenShown(app, "trackMenuButton"));
+    QVERIFY(app.clickWhenShown("trackMenuButton"));
+    // The popover opens on a later frame; on a loaded machine that can take a while.
+    QTRY_VERIFY_WITH_TIMEOUT(app.shows("trackMenuCard"), 10000);
     QTest::qWait(300);
     grab(QStringLiteral("track-menu"));
-    QVERIFY(shows(app, "trackMenuCard"));
-    QVERIFY(clickWhenShown(app, "addToPlaylist"));
+    QVERIFY(app.clickWhenShown("addToPlaylist"));
     // The user's Spotify playlists replace the indicator.
-    QTRY_VERIFY_WITH_TIMEOUT(!shows(app, "loading"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!app.shows("loading"), 10000);
     QTest::qWait(800);
     grab(QStringLiteral("track-menu-pane"));
     app.send("quit");
