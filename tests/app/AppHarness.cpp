@@ -126,6 +126,17 @@ QByteArray AppRun::route()
     return waitFor("route", 5000);
 }
 
+bool AppRun::libraryLoaded()
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        send("library");
+        if (waitFor("library", 5000).startsWith("library 1"))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
 QByteArray AppRun::stderrText()
 {
     return m_process.readAllStandardError();

@@ -38,6 +38,9 @@ public:
     bool clickWhenShown(const QByteArray &objectName);
     // "route <kind>|<crumb>|<crumb>…", the main window's route.
     QByteArray route();
+    // Waits until the session has loaded the library (rows built before it are replaced when it
+    // arrives); false after about twenty seconds.
+    bool libraryLoaded();
     QByteArray stderrText();
 
     // The address of this run's session bus, once its wrapper has written it; empty at time-out.

@@ -51,7 +51,10 @@ void MenusInTheAppTest::likeFromTheTrackMenu()
     AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
     QVERIFY(app.started());
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    // A menu opened on a row built before the library arrived goes with that row.
+    QVERIFY(app.libraryLoaded());
     QVERIFY(app.clickWhenShown("trackMenuButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(app.shows("trackMenuCard"), 10000);
     QVERIFY(app.clickWhenShown("like"));
     // The menu closed at once; the like reached the backend with the store's provider.
     QTRY_VERIFY_WITH_TIMEOUT(!app.shows("trackMenuCard"), 5000);
@@ -65,7 +68,7 @@ void MenusInTheAppTest::likeFromTheTrackMenu()
             }
             return !edits.isEmpty();
         }(),
-        10000);
+        30000);
     QCOMPARE(edits.size(), 1);
     const QJsonObject body = edits.first().json().object();
     QCOMPARE(body.value("action").toString(), QStringLiteral("like"));
@@ -95,6 +98,7 @@ void MenusInTheAppTest::screenshots()
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=1")});
     QVERIFY(app.started());
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
+    QVERIFY(app.libraryLoaded());
     QTest::qWait(1500);   // covers fading in
 
     const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");

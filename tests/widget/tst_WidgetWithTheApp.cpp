@@ -94,6 +94,7 @@ void WidgetWithTheAppTest::buttonsDriveThePlayerAndChangesComeBack()
     QTRY_VERIFY_WITH_TIMEOUT(host.requests() >= 1 && !entry("hasState").toBool(), 10000);
 
     // The app starts the first liked song: the widget hears of it through the reload signal.
+    QVERIFY(app.libraryLoaded());
     QVERIFY(app.clickWhenShown("navLibrary4"));
     QVERIFY(app.clickWhenShown("number"));
     QTRY_VERIFY_WITH_TIMEOUT(entry("hasState").toBool(), 60000);
