@@ -623,6 +623,8 @@ extern const TranslationPair translationPairs[] = {
      u"Done"},
     {u"Ajouter un titre",
      u"Add a track"},
+    {u"Effacer",
+     u"Clear"},
     {u"Modifier le nom",
      u"Edit name"},
     {u"Épinglées",
