@@ -219,8 +219,8 @@ QStringList AddTrackSheetModel::addedList() const
 
 void AddTrackSheetModel::addTrack(const QVariant &track)
 {
-    if (track.canConvert<Track>())
-        add(track.value<Track>());
+    if (std::optional<Track> one = fromVariant<Track>(track))
+        add(std::move(*one));
 }
 
 QCoro::Task<> AddTrackSheetModel::add(Track track)

@@ -39,13 +39,7 @@ QVariantList SimilarSuggestions::tracksList() const
 
 void SimilarSuggestions::setTracksList(const QVariantList &tracks)
 {
-    QList<Track> list;
-    list.reserve(tracks.size());
-    for (const QVariant &value : tracks) {
-        if (value.canConvert<Track>())
-            list.append(value.value<Track>());
-    }
-    setTracks(list);
+    setTracks(fromVariantList<Track>(tracks));
 }
 
 void SimilarSuggestions::setTracks(const QList<Track> &tracks)

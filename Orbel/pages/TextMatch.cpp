@@ -1,5 +1,8 @@
 #include "pages/TextMatch.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 bool isAscii(QStringView text)
@@ -11,7 +14,22 @@ bool isAscii(QStringView text)
     return true;
 }
 
-void foldChar(char32_t c, QString &out)
+// Calls `each` with every code point of `text` (surrogate pairs joined).
+template<class F>
+void forEachCodePoint(QStringView text, F each)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        each(c);
+    }
+}
+
+// The fold of one code point, worked out from the Unicode tables.
+void foldSlowly(char32_t c, QString &out)
 {
     if (c < 0x80) {
         out.append(QChar(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
@@ -19,7 +37,7 @@ void foldChar(char32_t c, QString &out)
     }
     const QString parts = QChar::decomposition(c);
     if (!parts.isEmpty()) {
-        TextMatch::foldInto(parts, out);
+        forEachCodePoint(parts, [&](char32_t part) { foldSlowly(part, out); });
         return;
     }
     switch (QChar::category(c)) {
@@ -39,6 +57,64 @@ void foldChar(char32_t c, QString &out)
     }
 }
 
+// Accented Latin letters make up most non-ASCII titles: their folds are worked out once, so a
+// title made of them folds with one table look-up per character, into a buffer allocated once.
+constexpr char16_t latinEnd = 0x250;
+
+struct LatinFold
+{
+    std::array<char16_t, 4> chars{};
+    qsizetype size = 0;
+};
+
+const std::array<LatinFold, latinEnd> &latinFolds()
+{
+    static const std::array<LatinFold, latinEnd> folds = [] {
+        std::array<LatinFold, latinEnd> table;
+        for (char32_t c = 0; c < latinEnd; ++c) {
+            QString folded;
+            foldSlowly(c, folded);
+            // No letter of this range folds to more than a few characters; one that did would
+            // simply keep its first four.
+            table[c].size = std::min<qsizetype>(folded.size(), 4);
+            for (qsizetype i = 0; i < table[c].size; ++i)
+                table[c].chars[i] = folded[i].unicode();
+        }
+        return table;
+    }();
+    return folds;
+}
+
+// Folds `text` into `buffer` when every character of it is in the table; answers the folded
+// length, or -1 when a character is beyond it.
+qsizetype foldLatin(QStringView text, QString &buffer)
+{
+    const auto &folds = latinFolds();
+    if (buffer.size() < text.size() * 4)
+        buffer.resize(text.size() * 4);
+    char16_t *out = reinterpret_cast<char16_t *>(buffer.data());
+    qsizetype size = 0;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c >= latinEnd)
+            return -1;
+        const LatinFold &fold = folds[c];
+        for (qsizetype i = 0; i < fold.size; ++i)
+            out[size++] = fold.chars[i];
+    }
+    return size;
+}
+
+void foldChar(char32_t c, QString &out)
+{
+    if (c < latinEnd) {
+        const LatinFold &fold = latinFolds()[c];
+        out.append(reinterpret_cast<const QChar *>(fold.chars.data()), fold.size);
+    } else {
+        foldSlowly(c, out);
+    }
+}
+
 } // namespace
 
 TextMatch::TextMatch(QStringView needle)
@@ -49,14 +125,7 @@ TextMatch::TextMatch(QStringView needle)
 
 void TextMatch::foldInto(QStringView text, QString &out)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        foldChar(c, out);
-    }
+    forEachCodePoint(text, [&](char32_t c) { foldChar(c, out); });
 }
 
 QString TextMatch::fold(QStringView text)
@@ -74,7 +143,10 @@ bool TextMatch::foundIn(QStringView text) const
     // Most titles are plain ASCII: there, ignoring case is all folding does.
     if (m_asciiNeedle && isAscii(text))
         return text.contains(m_needle, Qt::CaseInsensitive);
-    m_buffer.clear();
+    const qsizetype folded = foldLatin(text, m_buffer);
+    if (folded >= 0)
+        return QStringView(m_buffer.constData(), folded).contains(m_needle);
+    m_buffer.resize(0);
     foldInto(text, m_buffer);
     return m_buffer.contains(m_needle);
 }

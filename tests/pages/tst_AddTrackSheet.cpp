@@ -81,7 +81,7 @@ private:
     QQuickItem *sheet(PageWindow &window);
     static AddTrackSheetModel *model(QQuickItem *root) { return root->findChild<AddTrackSheetModel *>("addTrackModel"); }
     QList<RecordedRequest> searches() const { return m_world->backendRequests("/api/mobile/search"); }
-    void type(PageWindow &window, QQuickItem *root, const QString &text);
+    static void type(QQuickItem *root, const QString &text);
 
     std::unique_ptr<DiscoveryFixture> m_world;
 };
@@ -103,9 +103,8 @@ QQuickItem *AddTrackSheetTest::sheet(PageWindow &window)
     return window.make("AddTrackSheet { provider: \"deezer\"; playlistId: \"p9\"; toaster: null }");
 }
 
-void AddTrackSheetTest::type(PageWindow &window, QQuickItem *root, const QString &text)
+void AddTrackSheetTest::type(QQuickItem *root, const QString &text)
 {
-    Q_UNUSED(window);
     PageWindow::find(root, "addTrackField")->setProperty("text", text);
 }
 
@@ -180,9 +179,9 @@ void AddTrackSheetTest::typingSearchesAfterAPause()
     PageWindow window;
     QQuickItem *root = sheet(window);
     AddTrackSheetModel *adder = model(root);
-    type(window, root, "M");
-    type(window, root, "Mi");
-    type(window, root, "Minuit");
+    type(root, "M");
+    type(root, "Mi");
+    type(root, "Minuit");
     // During the pause the genres stay; then the progress indicator, then the rows.
     QVERIFY(PageWindow::shows(root, "genreGrid"));
     QTRY_VERIFY(PageWindow::shows(root, "searching") || model(root)->hasResults());
@@ -191,8 +190,8 @@ void AddTrackSheetTest::typingSearchesAfterAPause()
     QCOMPARE(searches().first().target, QByteArray("/api/mobile/search?q=Minuit&provider=deezer"));
     QTRY_VERIFY(!PageWindow::findAll(root, "resultRow").isEmpty());
 
-    type(window, root, "  Minuit");
-    type(window, root, "Minuit\t ");
+    type(root, "  Minuit");
+    type(root, "Minuit\t ");
     QTest::qWait(AddTrackSheetModel::debounceMs + 150);
     QCOMPARE(searches().size(), 1);
     QVERIFY(adder->hasResults());
@@ -202,7 +201,7 @@ void AddTrackSheetTest::blanksOnlyShowTheGenres()
 {
     PageWindow window;
     QQuickItem *root = sheet(window);
-    type(window, root, " \t ");
+    type(root, " \t ");
     QVERIFY(PageWindow::shows(root, "genreGrid"));
     QVERIFY(PageWindow::shows(root, "clearButton"));
     QTest::qWait(AddTrackSheetModel::debounceMs + 150);
@@ -229,7 +228,7 @@ void AddTrackSheetTest::resultsAreCutAtForty()
     m_world->standin.fault("backend", "GET", "/api/mobile/search*", 200, searchAnswer(answered));
     PageWindow window;
     QQuickItem *root = sheet(window);
-    type(window, root, "lots");
+    type(root, "lots");
     QTRY_VERIFY(model(root)->hasResults());
     QCOMPARE(model(root)->results()->size(), kept);
     window.settle();
@@ -243,10 +242,10 @@ void AddTrackSheetTest::failureStaysUntilTheNextSearch()
     m_world->standin.delay("backend", "GET", "/api/mobile/search?q=erre&provider=deezer", 400);
     PageWindow window;
     QQuickItem *root = sheet(window);
-    type(window, root, "err");
+    type(root, "err");
     QTRY_VERIFY(PageWindow::shows(root, "searchFailed"));
     QCOMPARE(PageWindow::text(root, "searchFailed"), QString::fromUtf8("La recherche a échoué, réessaie."));
-    type(window, root, "erre");
+    type(root, "erre");
     QVERIFY(PageWindow::shows(root, "searchFailed"));
     QTRY_VERIFY(PageWindow::shows(root, "searching"));
     QVERIFY(!PageWindow::shows(root, "searchFailed"));
@@ -291,7 +290,7 @@ void AddTrackSheetTest::addingSendsOneEditPerTrack()
     window.engine.rootContext()->setContextProperty(QStringLiteral("testToaster"), &toaster);
     QQuickItem *root = window.make(
         "AddTrackSheet { provider: \"deezer\"; playlistId: \"p9\"; store: testStore; toaster: testToaster }");
-    type(window, root, "titre");
+    type(root, "titre");
     QTRY_COMPARE(PageWindow::findAll(root, "resultRow").size(), 3);
     QQuickItem *row = PageWindow::findAll(root, "resultRow").at(1);
 

@@ -370,6 +370,7 @@ void SearchPageTest::libraryMatches_data()
     QTest::newRow("case and accents ignored") << "lea" << "" << QStringList{} << QStringList{"spotify:1", "spotify:3"};
     QTest::newRow("accented query, plain text") << QString::fromUtf8("ÉTÉ") << "" << QStringList{"Été indien", "Été indien"}
                                                 << QStringList{"spotify:2"};
+    QTest::newRow("beyond Latin letters") << QString::fromUtf8("ΝΥΧΤΑ") << "" << QStringList{} << QStringList{"spotify:4"};
     QTest::newRow("relaxed text widens") << "zzz lea" << "nuit" << QStringList{"Nuit blanche"}
                                          << QStringList{"spotify:1"};
     QTest::newRow("empty query finds nothing") << "" << "" << QStringList{} << QStringList{};
@@ -388,7 +389,8 @@ void SearchPageTest::libraryMatches()
     library.savedTracks = {libraryTrack("1", "Minuit", QString::fromUtf8("Léa Moreau"))};
     library.topTracks = {libraryTrack("2", "Horizon", "Juniper Vale", QString::fromUtf8("Été")),
                          libraryTrack("1", "Minuit", QString::fromUtf8("Léa Moreau"))};
-    library.recentTracks = {libraryTrack("3", "Ailleurs", "LEA"), libraryTrack("2", "Horizon", "Juniper Vale")};
+    library.recentTracks = {libraryTrack("3", "Ailleurs", "LEA"), libraryTrack("2", "Horizon", "Juniper Vale"),
+                            libraryTrack("4", QString::fromUtf8("Νύχτα"), "Orbel")};
 
     const LibraryMatches found = LibraryMatches::find(library, query, relaxed.isEmpty() ? std::nullopt : std::optional(relaxed));
     QStringList cardTitles, trackIds;

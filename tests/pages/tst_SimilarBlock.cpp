@@ -5,6 +5,7 @@
 #include "DiscoveryFixture.h"
 
 #include "common/FakePlaybackEngine.h"
+#include "common/TrackIds.h"
 
 #include "core/Defaults.h"
 #include "pages/SimilarSuggestions.h"
@@ -25,14 +26,6 @@ struct Call
     int limit = 0;
     QStringList leftOut;
 };
-
-QStringList ids(const QList<Track> &tracks)
-{
-    QStringList list;
-    for (const Track &track : tracks)
-        list.append(track.id);
-    return list;
-}
 
 } // namespace
 
@@ -75,7 +68,7 @@ void SimilarBlockTest::init()
     m_calls.clear();
     SimilarSuggestions::setLookupForTesting(
         [this](QList<Track> seeds, MusicProvider provider, int limit, QList<Track> leaveOut) -> QCoro::Task<QList<Track>> {
-            m_calls.append(Call{ids(seeds), providerId(provider), limit, ids(leaveOut)});
+            m_calls.append(Call{trackIds(seeds), providerId(provider), limit, trackIds(leaveOut)});
             const QList<Track> answer = m_answers.isEmpty() ? QList<Track>() : m_answers.takeFirst();
             const int delay = m_delays.isEmpty() ? 0 : m_delays.takeFirst();
             if (delay > 0)
@@ -144,7 +137,7 @@ void SimilarBlockTest::suggestionsFollowTheTrackCount()
 
     seeds.append(PlayerHarness::track("deezer:t9"));
     setTracks(view, seeds);
-    QTRY_COMPARE(ids(suggestions(view)->suggested()), QStringList{"deezer:x"});
+    QTRY_COMPARE(trackIds(suggestions(view)->suggested()), QStringList{"deezer:x"});
     QCOMPARE(m_calls.size(), 2);
 }
 
@@ -157,9 +150,9 @@ void SimilarBlockTest::supersededLookupIsDropped()
     QQuickItem *view = block(window);
     setTracks(view, PlayerHarness::tracks(2, "deezer"));
     setTracks(view, PlayerHarness::tracks(3, "deezer"));
-    QTRY_COMPARE(ids(suggestions(view)->suggested()), QStringList{"deezer:new"});
+    QTRY_COMPARE(trackIds(suggestions(view)->suggested()), QStringList{"deezer:new"});
     QTest::qWait(300);
-    QCOMPARE(ids(suggestions(view)->suggested()), QStringList{"deezer:new"});
+    QCOMPARE(trackIds(suggestions(view)->suggested()), QStringList{"deezer:new"});
 }
 
 void SimilarBlockTest::reloadLeavesOutTheShownSet()
@@ -169,7 +162,7 @@ void SimilarBlockTest::reloadLeavesOutTheShownSet()
     PageWindow window(nullptr, m_player->player.get());
     QQuickItem *view = block(window);
     setTracks(view, PlayerHarness::tracks(2, "deezer"));
-    QTRY_COMPARE(ids(suggestions(view)->suggested()), QStringList{"deezer:a"});
+    QTRY_COMPARE(trackIds(suggestions(view)->suggested()), QStringList{"deezer:a"});
     QQuickItem *reload = PageWindow::find(view, "similarReload");
 
     window.click(reload);
@@ -178,18 +171,18 @@ void SimilarBlockTest::reloadLeavesOutTheShownSet()
     QCOMPARE(reload->opacity(), 0.4);
     QTRY_VERIFY(!suggestions(view)->reloading());
     QCOMPARE(m_calls[1].leftOut, QStringList{"deezer:a"});
-    QCOMPARE(ids(suggestions(view)->suggested()), QStringList{"deezer:b"});
+    QCOMPARE(trackIds(suggestions(view)->suggested()), QStringList{"deezer:b"});
 
     // Nothing new: the shown set stays and the button answers again.
     window.click(reload);
     QTRY_VERIFY(!suggestions(view)->reloading());
     QCOMPARE(m_calls[2].leftOut, QStringList{"deezer:b"});
-    QCOMPARE(ids(suggestions(view)->suggested()), QStringList{"deezer:b"});
+    QCOMPARE(trackIds(suggestions(view)->suggested()), QStringList{"deezer:b"});
     QVERIFY(reload->isEnabled());
 
     // Each reload leaves out only the set it replaces, so the first set may come back.
     window.click(reload);
-    QTRY_COMPARE(ids(suggestions(view)->suggested()), QStringList{"deezer:a"});
+    QTRY_COMPARE(trackIds(suggestions(view)->suggested()), QStringList{"deezer:a"});
     QCOMPARE(m_calls[3].leftOut, QStringList{"deezer:b"});
 }
 
@@ -207,7 +200,7 @@ void SimilarBlockTest::clickPlaysTheSuggestions()
     Player &player = *m_player->player;
     QTRY_VERIFY(player.isPlaying());
     QCOMPARE(player.source(), std::optional<QString>(QStringLiteral("similar:deezer:playlist:p1")));
-    QCOMPARE(ids(player.queue()), ids(found));
+    QCOMPARE(trackIds(player.queue()), trackIds(found));
     QCOMPARE(player.current()->id, QStringLiteral("deezer:s2"));
 }
 
