@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import Orbel
 
 // The sheet that adds catalogue tracks to one playlist: a search field over the playlist's
@@ -88,7 +87,7 @@ Rectangle {
             size: 12
             color: Theme.zinc500
         }
-        T.TextField {
+        PlainTextField {
             id: field
             objectName: "addTrackField"
             anchors.left: glass.right
@@ -97,18 +96,8 @@ Rectangle {
             anchors.rightMargin: clear.visible ? 8 : 12
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            padding: 0
-            background: null
             placeholderText: Tr.t("Artistes, titres, albums")
-            placeholderTextColor: Theme.zinc400
-            color: Theme.zinc900
-            selectionColor: Qt.alpha(Theme.zinc[400], 0.5)
-            selectedTextColor: Theme.zinc900
-            font.family: Theme.fontFamily
             font.pixelSize: 14
-            verticalAlignment: TextInput.AlignVCenter
-            selectByMouse: true
-            Accessible.name: placeholderText
         }
         PlainPointerStyle {
             id: clear

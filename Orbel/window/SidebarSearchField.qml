@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Orbel
 
 // The sidebar's search field. Ctrl+K (any page, whatever the "shortcuts" setting) puts the
@@ -33,7 +32,7 @@ Rectangle {
         color: Theme.zinc500
     }
 
-    T.TextField {
+    PlainTextField {
         id: field
         objectName: "sidebarSearchField"
         anchors.left: glass.right
@@ -42,35 +41,13 @@ Rectangle {
         anchors.rightMargin: 8
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        padding: 0
-        background: null
         placeholderText: Tr.t("Rechercher")
-        placeholderTextColor: Theme.zinc400
-        color: Theme.zinc900
-        selectionColor: Qt.alpha(Theme.zinc[400], 0.5)
-        selectedTextColor: Theme.zinc900
-        font.family: Theme.fontFamily
         font.pixelSize: 12
-        verticalAlignment: TextInput.AlignVCenter
-        selectByMouse: true
-        Accessible.name: Tr.t("Rechercher")
 
         onAccepted: box.submit()
         Keys.onEscapePressed: event => {
             box.forceActiveFocus()
             event.accepted = true
-        }
-
-        // The template draws no placeholder of its own.
-        Text {
-            anchors.fill: parent
-            visible: field.text.length === 0 && !field.preeditText
-            text: field.placeholderText
-            font: field.font
-            color: field.placeholderTextColor
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
-            Accessible.ignored: true
         }
     }
 

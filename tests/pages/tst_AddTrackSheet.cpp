@@ -9,6 +9,8 @@
 #include "pages/AddTrackSheetModel.h"
 #include "playlists/PlaylistStore.h"
 
+#include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlContext>
@@ -76,6 +78,8 @@ private slots:
     void addingSendsOneEditPerTrack_data();
     void addingSendsOneEditPerTrack();
     void rowMarksTheRouterWhileItsSheetShows();
+    void screenshots_data();
+    void screenshots();
 
 private:
     QQuickItem *sheet(PageWindow &window);
@@ -344,6 +348,52 @@ void AddTrackSheetTest::rowMarksTheRouterWhileItsSheetShows()
     QVERIFY(router.modalOpen());
     window.reset();
     QVERIFY(!router.modalOpen());
+}
+
+void AddTrackSheetTest::screenshots_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("language");
+    for (const QString scheme : {"light", "dark"}) {
+        for (const QString language : {"fr", "en"})
+            QTest::addRow("%s %s", qPrintable(scheme), qPrintable(language)) << scheme << language;
+    }
+}
+
+// PNGs of the sheet for people to look at (build/artifacts/screenshots/): its genre tiles, then
+// the stand-in catalogue's answer with one track added.
+void AddTrackSheetTest::screenshots()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, language);
+    Defaults::standard().setValue(QStringLiteral("theme"), scheme);
+    Defaults::standard().setValue(QStringLiteral("language"), language);
+    m_world->standin.fault("backend", "POST", "/api/playlists", 200, "{\"ok\":true}");
+    QTemporaryDir cache;
+    PlaylistStore store(nullptr, cache.path());
+    Toaster toaster;
+    PageWindow window;
+    window.engine.rootContext()->setContextProperty(QStringLiteral("testStore"), &store);
+    window.engine.rootContext()->setContextProperty(QStringLiteral("testToaster"), &toaster);
+    QQuickItem *root = window.make(
+        "AddTrackSheet { provider: \"deezer\"; playlistId: \"p9\"; store: testStore; toaster: testToaster }");
+    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
+    QDir().mkpath(dir);
+    const auto grab = [&](const QString &name) {
+        QTest::qWait(1000);   // covers arrive
+        window.settle();
+        const QImage image = window.window.grabWindow().copy(0, 0, 520, 600);
+        QVERIFY(!image.isNull());
+        QVERIFY(image.save(dir + QStringLiteral("/%1-%2-%3.png").arg(name, scheme, language)));
+    };
+    QTRY_VERIFY(!PageWindow::findAll(root, "genreTile").isEmpty());
+    grab(QStringLiteral("add-track-genres"));
+    type(root, QStringLiteral("nuit"));
+    QTRY_VERIFY(!PageWindow::findAll(root, "resultRow").isEmpty());
+    window.click(PageWindow::findAll(root, "resultRow").first());
+    grab(QStringLiteral("add-track-results"));
+    Defaults::standard().setValue(QStringLiteral("theme"), QStringLiteral("light"));
+    Defaults::standard().setValue(QStringLiteral("language"), QStringLiteral("fr"));
 }
 
 QTEST_MAIN(AddTrackSheetTest)

@@ -139,6 +139,8 @@ void ArtistPageTest::followers()
 // The demo catalogue's artist: header, sections, links, sources.
 void ArtistPageTest::answeredPage()
 {
+    // The answer comes once the page has been laid out without it, as it does in the app.
+    m_world->standin.delay("backend", "GET", "/api/mobile/artist*", 300);
     PageWindow window(m_world->session.get(), m_player->player.get());
     QQuickItem *root = page(window, QString::fromUtf8("léa moreau"));
     ArtistPageModel *artist = model(root);
@@ -163,6 +165,19 @@ void ArtistPageTest::answeredPage()
     const auto requests = m_world->backendRequests("/api/mobile/artist");
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first().target, QByteArray("/api/mobile/artist?name=l%C3%A9a%20moreau&locale=fr"));
+
+    // The sections that came with the answer take their places below the header, one after the
+    // other, with the page grown to hold them.
+    window.settle();
+    qreal bottom = 0;
+    for (const char *name : {"artistHeader", "artistButtons", "about", "popularTracks", "albums", "singles", "libraryTracks"}) {
+        QQuickItem *section = PageWindow::find(root, name);
+        QVERIFY2(section, name);
+        const QRectF box = section->mapRectToItem(root, QRectF(0, 0, section->width(), section->height()));
+        QVERIFY2(box.top() >= bottom - 0.5 && box.height() > 0, qPrintable(QStringLiteral("%1 at %2, the previous section ends at %3").arg(name).arg(box.top()).arg(bottom)));
+        bottom = box.bottom();
+    }
+    QVERIFY(root->implicitHeight() >= bottom - 0.5);
 }
 
 void ArtistPageTest::header_data()

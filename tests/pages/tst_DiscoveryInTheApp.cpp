@@ -1,0 +1,162 @@
+// The discovery pages in the real application against orbel-standin: a search typed in the
+// sidebar reaches the backend once, then once per linked service when the user asks for all of
+// them; and screenshots of the search, explore, artists and artist pages (light and dark, French
+// and English) for people to look at.
+
+#include "AppHarness.h"
+
+#include "common/Standin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Asks until an item of that name shows (the library may still be loading), then clicks it.
+bool clickWhenShown(AppRun &app, const QByteArray &name)
+{
+    QByteArray found;
+    for (int attempt = 0; attempt < 100 && found != "find yes"; ++attempt) {
+        app.send("find " + name);
+        found = app.waitFor("find", 5000);
+        if (found != "find yes")
+            QTest::qWait(100);
+    }
+    if (found != "find yes")
+        return false;
+    QTest::qWait(300);   // an item that just arrived is placed at the next frame
+    app.send("click " + name);
+    return app.waitFor("click", 5000) == "clicked";
+}
+
+// Types `text` into the focused field, then Return.
+bool typeAndReturn(AppRun &app, const QByteArray &text)
+{
+    for (const char c : text + '\n') {
+        app.send("key " + (c == '\n' ? QByteArray("Return") : QByteArray(1, c)));
+        if (app.waitFor("key", 5000) != "keyed")
+            return false;
+    }
+    return true;
+}
+
+QList<QByteArray> searchTargets(const Standin &standin)
+{
+    QList<QByteArray> targets;
+    for (const RecordedRequest &request : standin.requests(QStringLiteral("backend"))) {
+        if (request.method == "GET" && request.path() == "/api/mobile/search")
+            targets.append(request.target);
+    }
+    return targets;
+}
+
+} // namespace
+
+class DiscoveryInTheAppTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup() { m_standin.reset(); }
+
+    void searchFromTheSidebarThenEveryService();
+    void screenshots_data();
+    void screenshots();
+
+private:
+    std::unique_ptr<Standin> m_standin;
+};
+
+void DiscoveryInTheAppTest::initTestCase()
+{
+    if (standinBasePort() < 0)
+        QSKIP("this build's configuration points at other services than the stand-in");
+}
+
+// A fresh stand-in each time; a new device's user has every service linked, the slowest answering
+// first so that the merged view cannot rely on the order of arrival.
+void DiscoveryInTheAppTest::init()
+{
+    m_standin = std::make_unique<Standin>(standinBasePort());
+    QVERIFY2(m_standin->isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
+    m_standin->setSettings(QJsonObject{
+        {"newDeviceProviders", QJsonArray{"spotify", "apple_music", "deezer"}},
+        {"searchDelayMs", QJsonObject{{"spotify", 300}, {"apple_music", 150}, {"deezer", 0}}}});
+}
+
+void DiscoveryInTheAppTest::searchFromTheSidebarThenEveryService()
+{
+    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
+    QVERIFY(app.started());
+    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    QVERIFY(clickWhenShown(app, "sidebarSearchField"));
+    QVERIFY(typeAndReturn(app, "R&B"));
+    app.send("route");
+    const QByteArray route = app.waitFor("route", 5000);
+    QVERIFY2(route.startsWith("route search"), route.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(searchTargets(*m_standin), QList<QByteArray>{"/api/mobile/search?q=R%26B"}, 10000);
+
+    QVERIFY(clickWhenShown(app, "chip-all"));
+    QTRY_COMPARE_WITH_TIMEOUT(searchTargets(*m_standin).size(), 4, 10000);
+    QList<QByteArray> fanned = searchTargets(*m_standin).mid(1);
+    std::sort(fanned.begin(), fanned.end());
+    QCOMPARE(fanned, (QList<QByteArray>{"/api/mobile/search?q=R%26B&provider=apple_music",
+                                        "/api/mobile/search?q=R%26B&provider=deezer",
+                                        "/api/mobile/search?q=R%26B&provider=spotify"}));
+    app.send("quit");
+}
+
+void DiscoveryInTheAppTest::screenshots_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("language");
+    for (const QString scheme : {"light", "dark"}) {
+        for (const QString language : {"fr", "en"})
+            QTest::addRow("%s %s", qPrintable(scheme), qPrintable(language)) << scheme << language;
+    }
+}
+
+// PNGs for people to look at (build/artifacts/screenshots/).
+void DiscoveryInTheAppTest::screenshots()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, language);
+    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", language}},
+               {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.started());
+    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
+
+    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
+    QDir().mkpath(dir);
+    const auto grab = [&](const QString &name) {
+        QTest::qWait(1500);   // answers arrive, covers fade in
+        const QString file = dir + QStringLiteral("/%1-%2-%3.png").arg(name, scheme, language);
+        QFile::remove(file);
+        app.send("grab " + file.toUtf8());
+        QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
+        QVERIFY(!QImage(file).isNull());
+    };
+    QVERIFY(clickWhenShown(app, "sidebarSearchField"));
+    QVERIFY(typeAndReturn(app, "NUIT"));
+    QVERIFY(clickWhenShown(app, "chip-all"));
+    grab(QStringLiteral("search-all"));
+    QVERIFY(clickWhenShown(app, "navExplore"));
+    grab(QStringLiteral("explore"));
+    QVERIFY(clickWhenShown(app, "navLibrary5"));   // the artists
+    grab(QStringLiteral("artists"));
+    QVERIFY(clickWhenShown(app, "artistTile"));
+    QTest::qWait(2500);   // the artist's answer, its pictures and the sections it brings
+    grab(QStringLiteral("artist"));
+    app.send("quit");
+}
+
+QTEST_GUILESS_MAIN(DiscoveryInTheAppTest)
+#include "tst_DiscoveryInTheApp.moc"
