@@ -101,7 +101,7 @@ void DiscoveryInTheAppTest::searchFromTheSidebarThenEveryService()
     QVERIFY(typeAndReturn(app, "R&B"));
     app.send("route");
     const QByteArray route = app.waitFor("route", 5000);
-    QVERIFY2(route.startsWith("route search"), route.constData());
+    QVERIFY2(route.startsWith("route Search|"), route.constData());
     QTRY_COMPARE_WITH_TIMEOUT(searchTargets(*m_standin), QList<QByteArray>{"/api/mobile/search?q=R%26B"}, 10000);
 
     QVERIFY(clickWhenShown(app, "chip-all"));

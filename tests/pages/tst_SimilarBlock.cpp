@@ -8,9 +8,12 @@
 #include "common/TrackIds.h"
 
 #include "core/Defaults.h"
+#include "design/Theme.h"
 #include "pages/SimilarSuggestions.h"
 #include "playback/Player.h"
 
+#include <QDir>
+#include <QImage>
 #include <QTest>
 
 #include <algorithm>
@@ -43,6 +46,8 @@ private slots:
     void supersededLookupIsDropped();
     void reloadLeavesOutTheShownSet();
     void clickPlaysTheSuggestions();
+    void screenshots_data();
+    void screenshots();
 
 private:
     QQuickItem *block(PageWindow &window);
@@ -202,6 +207,46 @@ void SimilarBlockTest::clickPlaysTheSuggestions()
     QCOMPARE(player.source(), std::optional<QString>(QStringLiteral("similar:deezer:playlist:p1")));
     QCOMPARE(trackIds(player.queue()), trackIds(found));
     QCOMPARE(player.current()->id, QStringLiteral("deezer:s2"));
+}
+
+void SimilarBlockTest::screenshots_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("language");
+    for (const QString scheme : {"light", "dark"}) {
+        for (const QString language : {"fr", "en"})
+            QTest::addRow("%s %s", qPrintable(scheme), qPrintable(language)) << scheme << language;
+    }
+}
+
+// PNGs of the block for people to look at (build/artifacts/screenshots/).
+void SimilarBlockTest::screenshots()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, language);
+    Defaults::standard().setValue(QStringLiteral("theme"), scheme);
+    Defaults::standard().setValue(QStringLiteral("language"), language);
+    QList<Track> found;
+    for (const char *title : {"Minuit pass\u00e9", "Les quais de l'aube", "Tout ce bleu", "Nos silences", "Horizon"}) {
+        Track track = PlayerHarness::track(QStringLiteral("deezer:%1").arg(found.size()));
+        track.title = QString::fromUtf8(title);
+        track.artist = QString::fromUtf8("L\u00e9a Moreau");
+        track.album = QString::fromUtf8("Lumi\u00e8res de minuit");
+        found.append(track);
+    }
+    m_answers = {found};
+    PageWindow window(nullptr, m_player->player.get());
+    window.window.setColor(Theme::instance()->surface());
+    QQuickItem *view = block(window);
+    setTracks(view, PlayerHarness::tracks(2, "deezer"));
+    QTRY_COMPARE(PageWindow::instancesOf(view, "TopTrackRow").size(), 5);
+    window.settle();
+    const QImage image = window.window.grabWindow().copy(0, 0, 700, int(view->implicitHeight()) + 12);
+    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
+    QDir().mkpath(dir);
+    QVERIFY(image.save(dir + QStringLiteral("/similar-%1-%2.png").arg(scheme, language)));
+    Defaults::standard().setValue(QStringLiteral("theme"), QStringLiteral("light"));
+    Defaults::standard().setValue(QStringLiteral("language"), QStringLiteral("fr"));
 }
 
 QTEST_MAIN(SimilarBlockTest)
