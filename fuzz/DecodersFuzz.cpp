@@ -1,9 +1,11 @@
 // libFuzzer target for the strict JSON decoders of the backend's answers, the hosted database's
-// rows and the stored tracks and cards. Whatever the bytes, decoding either succeeds or throws
+// rows, the hosted service's stored session and refusals, and the stored tracks and cards. Whatever the bytes, decoding either succeeds or throws
 // DecodeError; a decoded value survives its own encoding unchanged; whatever decodes can be built
 // into a library, grouped by artist and linked without fault.
 #include "core/Catalog.h"
+#include "core/HostedClient.h"
 #include "core/HostedRows.h"
+#include "core/HostedSession.h"
 #include "core/Json.h"
 #include "core/Library.h"
 #include "core/ShareLinks.h"
@@ -71,6 +73,9 @@ void decodeObject(const QJsonObject &object)
             require(row.lastSyncedAt->isValid());
     });
     attempt<PinRow>(object, [](const PinRow &) {});
+    attempt<HostedSession>(object, [](const HostedSession &session) {
+        require(HostedSession::fromJson(session.toJson()) == session);
+    });
 }
 
 void decodeRows(const QJsonArray &array)
@@ -120,6 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         decodeObject(document.object());
     else if (document.isArray())
         decodeRows(document.array());
+
+    // A refusal's text never carries the token the request sent.
+    const QString secret = QStringLiteral("eyJ0b2tlbi1zZWNyZXQ");
+    const QString refusal = HostedClient::refusalText(bytes, {secret});
+    require(!refusal.isEmpty() && refusal.size() <= 300 && !refusal.contains(secret));
 
     // The timestamp reader and the credit rule take any text.
     const QString text = QString::fromUtf8(bytes);

@@ -83,6 +83,10 @@ public:
     // A table request.
     HostedQuery from(const QString &table);
 
+    // The service's own explanation of a refusal, with every given secret blanked out
+    // (at most 300 characters; a fixed text when the body has none).
+    static QString refusalText(const QByteArray &body, const QStringList &secrets);
+
     // For tests: the clock in seconds since 1970 and how long before expiry a token is refreshed.
     void setClockForTesting(std::function<qint64()> now) { m_now = std::move(now); }
     static constexpr qint64 refreshMargin = 60;
@@ -103,8 +107,6 @@ private:
     QCoro::Task<> runRefresh(QString refreshToken, std::shared_ptr<Refresh> state);
     QCoro::Task<> announceInitial(std::shared_ptr<AuthChangeStream> stream);
     QCoro::Task<> forgetSession();
-    // The service's own explanation of a refusal, with every given secret blanked out.
-    static QString refusalText(const QByteArray &body, const QStringList &secrets);
     QUrl endpoint(const QString &path, const QUrlQuery &query) const;
     QNetworkRequest authRequest(const QString &path, const QUrlQuery &query, const QString &bearer = {}) const;
     // The token grant that trades a refresh token for a new session.
