@@ -122,10 +122,11 @@ void SessionTest::startSession()
 void SessionTest::signInUser(const StandinUser &user)
 {
     startSession();
-    QTRY_COMPARE(m_session->state(), Session::State::signedOut);
+    // A sign-in and the library's pages take a few seconds when the whole suite runs at once.
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->state(), Session::State::signedOut, 20000);
     QVERIFY(m_world->signIn(user));
-    QTRY_COMPARE(m_session->state(), Session::State::signedIn);
-    QTRY_VERIFY(m_session->libraryLoaded());
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->state(), Session::State::signedIn, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->libraryLoaded(), 20000);
 }
 
 int SessionTest::hostedCount(const QByteArray &method, const QByteArray &table) const
@@ -165,8 +166,8 @@ void SessionTest::signsInFromNothing()
     const StandinUser user = m_world->standin.createUser({QStringLiteral("spotify")}, QStringLiteral("Léa"));
     m_world->standin.clearRequests();
     QVERIFY(m_world->signIn(user));
-    QTRY_COMPARE(m_session->state(), Session::State::signedIn);
-    QTRY_VERIFY(m_session->libraryLoaded());
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->state(), Session::State::signedIn, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->libraryLoaded(), 20000);
     QCOMPARE(m_session->userId(), QUuid::fromString(user.id));
     QCOMPARE(m_session->displayName(), std::optional<QString>(QStringLiteral("Léa")));
     QCOMPARE(m_session->library().services.size(), 1);

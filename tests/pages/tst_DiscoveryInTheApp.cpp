@@ -18,23 +18,6 @@
 
 namespace {
 
-// Asks until an item of that name shows (the library may still be loading), then clicks it.
-bool clickWhenShown(AppRun &app, const QByteArray &name)
-{
-    QByteArray found;
-    for (int attempt = 0; attempt < 100 && found != "find yes"; ++attempt) {
-        app.send("find " + name);
-        found = app.waitFor("find", 5000);
-        if (found != "find yes")
-            QTest::qWait(100);
-    }
-    if (found != "find yes")
-        return false;
-    QTest::qWait(300);   // an item that just arrived is placed at the next frame
-    app.send("click " + name);
-    return app.waitFor("click", 5000) == "clicked";
-}
-
 // Types `text` into the focused field, then Return.
 bool typeAndReturn(AppRun &app, const QByteArray &text)
 {
@@ -97,14 +80,16 @@ void DiscoveryInTheAppTest::searchFromTheSidebarThenEveryService()
     AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
     QVERIFY(app.started());
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
-    QVERIFY(clickWhenShown(app, "sidebarSearchField"));
+    // Keys typed while the sidebar is still rebuilt for the arriving library reach no field.
+    QVERIFY(app.libraryLoaded());
+    QVERIFY(app.clickWhenShown("sidebarSearchField"));
     QVERIFY(typeAndReturn(app, "R&B"));
     app.send("route");
     const QByteArray route = app.waitFor("route", 5000);
     QVERIFY2(route.startsWith("route Search|"), route.constData());
     QTRY_COMPARE_WITH_TIMEOUT(searchTargets(*m_standin), QList<QByteArray>{"/api/mobile/search?q=R%26B"}, 10000);
 
-    QVERIFY(clickWhenShown(app, "chip-all"));
+    QVERIFY(app.clickWhenShown("chip-all"));
     QTRY_COMPARE_WITH_TIMEOUT(searchTargets(*m_standin).size(), 4, 10000);
     QList<QByteArray> fanned = searchTargets(*m_standin).mid(1);
     std::sort(fanned.begin(), fanned.end());
@@ -144,15 +129,16 @@ void DiscoveryInTheAppTest::screenshots()
         QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
         QVERIFY(!QImage(file).isNull());
     };
-    QVERIFY(clickWhenShown(app, "sidebarSearchField"));
+    QVERIFY(app.libraryLoaded());
+    QVERIFY(app.clickWhenShown("sidebarSearchField"));
     QVERIFY(typeAndReturn(app, "NUIT"));
-    QVERIFY(clickWhenShown(app, "chip-all"));
+    QVERIFY(app.clickWhenShown("chip-all"));
     grab(QStringLiteral("search-all"));
-    QVERIFY(clickWhenShown(app, "navExplore"));
+    QVERIFY(app.clickWhenShown("navExplore"));
     grab(QStringLiteral("explore"));
-    QVERIFY(clickWhenShown(app, "navLibrary5"));   // the artists
+    QVERIFY(app.clickWhenShown("navLibrary5"));   // the artists
     grab(QStringLiteral("artists"));
-    QVERIFY(clickWhenShown(app, "artistTile"));
+    QVERIFY(app.clickWhenShown("artistTile"));
     QTest::qWait(2500);   // the artist's answer, its pictures and the sections it brings
     grab(QStringLiteral("artist"));
     app.send("quit");

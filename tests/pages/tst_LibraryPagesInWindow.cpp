@@ -173,7 +173,13 @@ void LibraryPagesInWindowTest::albumPage()
         else if (request.method == "GET" && request.path() == "/api/playlists")
             listsProviders.append(request.queryItems().queryItemValue(QStringLiteral("provider")));
     }
-    QVERIFY2(albums.contains(tracksSource), qPrintable(tracksSource));
+    if (!albums.contains(tracksSource)) {
+        // Say what the backend saw around the opening, so a rare miss can be told apart.
+        QStringList seen;
+        for (qsizetype i = qMax<qsizetype>(0, before - 5); i < requests.size(); ++i)
+            seen.append(QString::number(i) + QLatin1Char(' ') + QString::fromUtf8(requests.at(i).method + ' ' + requests.at(i).target));
+        QFAIL(qPrintable(QStringLiteral("no tracks request for an album after #%1: %2").arg(before).arg(seen.join(QStringLiteral(", ")))));
+    }
     QVERIFY2(listsProviders.contains(tracksSource.section(QLatin1Char(':'), 0, 0)), qPrintable(listsProviders.join(' ')));
 }
 

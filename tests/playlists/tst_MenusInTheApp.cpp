@@ -53,8 +53,18 @@ void MenusInTheAppTest::likeFromTheTrackMenu()
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
     // A menu opened on a row built before the library arrived goes with that row.
     QVERIFY(app.libraryLoaded());
-    QVERIFY(app.clickWhenShown("trackMenuButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.shows("trackMenuCard"), 10000);
+    // Rows can still move as the page's sections settle, so a click may land beside the button:
+    // click again until the menu shows.
+    bool opened = false;
+    for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
+        QVERIFY(app.clickWhenShown("trackMenuButton"));
+        for (int wait = 0; wait < 20 && !opened; ++wait) {
+            opened = app.shows("trackMenuCard");
+            if (!opened)
+                QTest::qWait(100);
+        }
+    }
+    QVERIFY(opened);
     QVERIFY(app.clickWhenShown("like"));
     // The menu closed at once; the like reached the backend with the store's provider.
     QTRY_VERIFY_WITH_TIMEOUT(!app.shows("trackMenuCard"), 5000);

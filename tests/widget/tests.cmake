@@ -10,3 +10,8 @@ if(TARGET widget_tst_WidgetWithTheApp)
   target_include_directories(widget_tst_WidgetWithTheApp PRIVATE ${CMAKE_SOURCE_DIR}/tests/app)
   set_tests_properties(widget/tst_WidgetWithTheApp PROPERTIES RUN_SERIAL TRUE TIMEOUT 400)
 endif()
+# Its reload cases count the signals the host receives on the session bus, where other tests' apps
+# and players send real ones: it runs alone.
+if(TEST widget/tst_WidgetHost)
+  set_tests_properties(widget/tst_WidgetHost PROPERTIES RUN_SERIAL TRUE)
+endif()

@@ -33,18 +33,6 @@ QString firstPlaylistTitle(const Standin &standin)
     return playlists.isEmpty() ? QString() : playlists.first().value("title").toString();
 }
 
-// Waits until the session has loaded the library (the shelves and the playlist rows follow).
-bool libraryLoaded(AppRun &app)
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        app.send("library");
-        if (app.waitFor("library", 5000).startsWith("library 1"))
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
-
 } // namespace
 
 class MainWindowTest : public QObject
@@ -134,7 +122,7 @@ void MainWindowTest::screenReadersReachEveryView()
     QVERIFY2(!app.waitFor("view " + view.toUtf8(), 60000).isEmpty(), app.views().join(' ').constData());
     if (view == QLatin1String("main")) {
         // The playlists too, once the library is in.
-        QVERIFY(libraryLoaded(app));
+        QVERIFY(app.libraryLoaded());
         names.append(firstPlaylistTitle(*m_standin));
     }
     QFile file(addressFile);
@@ -184,7 +172,7 @@ void MainWindowTest::screenshots()
     QVERIFY(app.started());
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
     QVERIFY(app.clickWhenShown("navListen"));
-    QVERIFY(libraryLoaded(app));
+    QVERIFY(app.libraryLoaded());
 
     const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
     QDir().mkpath(dir);
