@@ -140,11 +140,14 @@ void WidgetHostTest::olderAnswerIsDropped()
 {
     FakeSources sources;
     Gate gate;
-    bool holdCover = true;
+    // Only the first snapshot's cover is held, and the snapshot changes once the first reload has
+    // read it and reached the gate: the store is read on the worker pool, late under load.
+    const QString heldCover = QStringLiteral("https://example.com/first.jpg");
+    bool atGate = false;
     auto provider = sources.provider();
-    provider->setCoverFetch([&](std::optional<QString>, int) -> QCoro::Task<QImage> {
-        if (holdCover) {
-            holdCover = false;
+    provider->setCoverFetch([&](std::optional<QString> cover, int) -> QCoro::Task<QImage> {
+        if (cover == heldCover) {
+            atGate = true;
             co_await qCoro(&gate, &Gate::opened);
         }
         co_return QImage();
@@ -155,9 +158,10 @@ void WidgetHostTest::olderAnswerIsDropped()
 
     NowPlaying first = sampleSnapshot(false);
     first.title = QStringLiteral("first");
+    first.cover = heldCover;
     sources.state = first;
-    host.reload();   // waits at the gate
-    QTest::qWait(50);
+    host.reload();
+    QTRY_VERIFY(atGate);
     NowPlaying second = sampleSnapshot(false);
     second.title = QStringLiteral("second");
     sources.state = second;
