@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// A button drawn by its caller (contentItem) that shrinks a little while pressed and shows the
+// pointing hand; no background and no disabled look of its own.
+T.AbstractButton {
+    id: control
+    padding: 0
+    implicitWidth: implicitContentWidth
+    implicitHeight: implicitContentHeight
+    background: null
+    hoverEnabled: true
+
+    // The label's scale, eased; the label turns about its centre.
+    property real pressScale: down ? 0.95 : 1
+    Behavior on pressScale { NumberAnimation { duration: 100; easing.type: Easing.OutQuad } }
+    Binding {
+        target: control.contentItem
+        property: "scale"
+        value: control.pressScale
+    }
+
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+    }
+}

@@ -1,0 +1,119 @@
+// The now-playing panel in the real window against the stand-in: the liked songs start from
+// their page and the panel shows what plays on the record of the chosen style. Saves PNGs of the window for people
+// to look at (build/artifacts/screenshots/panel-<style>-<scheme>-<language>.png).
+
+#include "AppHarness.h"
+
+#include "common/Standin.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QTest>
+
+namespace {
+
+// Clicks an item once it is shown and enabled (the library and the playlist load meanwhile).
+bool clickWhenReady(AppRun &app, const QByteArray &name)
+{
+    for (int attempt = 0; attempt < 150; ++attempt) {
+        app.send("click " + name);
+        if (app.waitFor("click", 5000) == "clicked")
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+bool shows(AppRun &app, const QByteArray &name)
+{
+    app.send("find " + name);
+    return app.waitFor("find", 5000) == "find yes";
+}
+
+} // namespace
+
+class PanelInTheAppTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void playing_data();
+    void playing();
+
+private:
+    std::unique_ptr<Standin> m_standin;
+};
+
+void PanelInTheAppTest::initTestCase()
+{
+    if (standinBasePort() < 0)
+        QSKIP("this build's configuration points at other services than the stand-in");
+}
+
+void PanelInTheAppTest::init()
+{
+    m_standin = std::make_unique<Standin>(standinBasePort());
+    QVERIFY2(m_standin->isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
+    m_standin->setSettings(QJsonObject{{"newDeviceProviders", QJsonArray{"spotify"}}});
+}
+
+void PanelInTheAppTest::cleanup()
+{
+    m_standin.reset();
+}
+
+void PanelInTheAppTest::playing_data()
+{
+    QTest::addColumn<QString>("vinyl");
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("language");
+    const QStringList styles{"classic", "white", "artwork", "zebra", "ice-ocean", "crimson", "hot-pink", "nebula", "tape"};
+    for (const QString scheme : {"light", "dark"}) {
+        for (const QString &style : styles)
+            QTest::addRow("%s %s", qPrintable(style), qPrintable(scheme)) << style << scheme << "fr";
+    }
+    QTest::newRow("classic light en") << "classic" << "light" << "en";
+    QTest::newRow("tape dark en") << "tape" << "dark" << "en";
+}
+
+void PanelInTheAppTest::playing()
+{
+    QFETCH(QString, vinyl);
+    QFETCH(QString, scheme);
+    QFETCH(QString, language);
+    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", language}, {"vinyl", vinyl}},
+               {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=0")});
+    QVERIFY(app.started());
+    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
+    QVERIFY(shows(app, "nowPlayingPanel"));
+    // Nothing plays yet: the heart and the play button are off, there is no service badge.
+    QVERIFY(!shows(app, "sourceBadge"));
+    QVERIFY(clickWhenReady(app, "navLibrary4"));   // the liked songs
+    if (!clickWhenReady(app, "playButton")) {
+        app.send("grab " ORBEL_BUILD_DIR "/artifacts/panel-failed.png");
+        app.waitFor("grab", 10000);
+        QFAIL("the liked songs' play button never showed (build/artifacts/panel-failed.png)");
+    }
+    // The track of the stand-in's service plays: its badge shows and the panel's play button
+    // is live.
+    for (int attempt = 0; attempt < 50 && !shows(app, "sourceBadge"); ++attempt)
+        QTest::qWait(100);
+    QVERIFY(shows(app, "sourceBadge"));
+    QVERIFY(shows(app, "panelPlayButton"));
+    QTest::qWait(2500);   // covers fading in, the record at full speed, the tonearm on the record
+
+    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
+    QDir().mkpath(dir);
+    const QString file = dir + QStringLiteral("/panel-%1-%2-%3.png").arg(vinyl, scheme, language);
+    QFile::remove(file);
+    app.send("grab " + file.toUtf8());
+    QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
+    QVERIFY(!QImage(file).isNull());
+}
+
+QTEST_GUILESS_MAIN(PanelInTheAppTest)
+#include "tst_PanelInTheApp.moc"
