@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Screenshots of the launch and offline views (light and dark), and of the main window, the listen
-# page and an album's page (light and dark, French and English), from the real app against
-# orbel-standin, into <build>/artifacts/screenshots/ (not committed).
+# Screenshots of the launch and offline views (light and dark), of the main window, the listen
+# page and an album's page (light and dark, French and English), and of the now-playing panel
+# playing with every record style (light and dark), from the real app against orbel-standin, into
+# <build>/artifacts/screenshots/ (not committed).
 # Usage: tools/screenshots.sh [build folder]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,3 +12,7 @@ scripts/headless "$build/tests/app_tst_AppLaunch" screenshots
 scripts/headless "$build/tests/window_tst_MainWindow" screenshots
 scripts/headless "$build/tests/pages_tst_LibraryPagesInWindow" screenshots
 ls -l "$build/artifacts/screenshots/"
+# The now-playing panel playing, with every record style, light and dark.
+cmake --build "$build" --target nowplaying_tst_PanelInTheApp >/dev/null
+ORBEL_PANEL_SCREENSHOTS=all scripts/headless "$build/tests/nowplaying_tst_PanelInTheApp"
+ls -l "$build/artifacts/screenshots/" | grep panel-

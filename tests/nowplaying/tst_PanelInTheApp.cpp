@@ -71,13 +71,19 @@ void PanelInTheAppTest::playing_data()
     QTest::addColumn<QString>("vinyl");
     QTest::addColumn<QString>("scheme");
     QTest::addColumn<QString>("language");
-    const QStringList styles{"classic", "white", "artwork", "zebra", "ice-ocean", "crimson", "hot-pink", "nebula", "tape"};
-    for (const QString scheme : {"light", "dark"}) {
-        for (const QString &style : styles)
-            QTest::addRow("%s %s", qPrintable(style), qPrintable(scheme)) << style << scheme << "fr";
+    // Every style in both appearances takes minutes: tools/screenshots.sh asks for them all.
+    if (qEnvironmentVariable("ORBEL_PANEL_SCREENSHOTS") == QLatin1String("all")) {
+        const QStringList styles{"classic", "white", "artwork", "zebra", "ice-ocean", "crimson", "hot-pink", "nebula", "tape"};
+        for (const QString scheme : {"light", "dark"}) {
+            for (const QString &style : styles)
+                QTest::addRow("%s %s", qPrintable(style), qPrintable(scheme)) << style << scheme << "fr";
+        }
+    } else {
+        QTest::newRow("classic light") << "classic" << "light" << "fr";
+        QTest::newRow("artwork dark") << "artwork" << "dark" << "fr";
     }
-    QTest::newRow("classic light en") << "classic" << "light" << "en";
     QTest::newRow("tape dark en") << "tape" << "dark" << "en";
+    QTest::newRow("nebula light en") << "nebula" << "light" << "en";
 }
 
 void PanelInTheAppTest::playing()
