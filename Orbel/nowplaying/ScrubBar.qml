@@ -32,12 +32,14 @@ Item {
         return Math.min(value, 1)
     }
     function settle(animated) {
+        // From the inputs themselves: `active` may not have caught up when their change handlers run.
+        const target = enabled && (hover.hovered || dragging) ? 1 : 0
         levelAnimation.stop()
         if (animated) {
-            levelAnimation.to = active ? 1 : 0
+            levelAnimation.to = target
             levelAnimation.start()
         } else {
-            level = active ? 1 : 0
+            level = target
         }
     }
 

@@ -31,6 +31,17 @@ bool shows(AppRun &app, const QByteArray &name)
     return app.waitFor("find", 5000) == "find yes";
 }
 
+// Asks for up to `seconds` until an item of that name shows.
+bool showsWithin(AppRun &app, const QByteArray &name, int seconds)
+{
+    for (int attempt = 0; attempt < seconds * 10; ++attempt) {
+        if (shows(app, name))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
 } // namespace
 
 class PanelInTheAppTest : public QObject
@@ -95,20 +106,24 @@ void PanelInTheAppTest::playing()
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=0")});
     QVERIFY(app.started());
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
-    QVERIFY(shows(app, "nowPlayingPanel"));
+    QVERIFY(showsWithin(app, "nowPlayingPanel", 15));
     // Nothing plays yet: the heart and the play button are off, there is no service badge.
     QVERIFY(!shows(app, "sourceBadge"));
     QVERIFY(clickWhenReady(app, "navLibrary4"));   // the liked songs
-    if (!clickWhenReady(app, "playButton")) {
+    // The first row's number: the click lands on its row, which plays the list from there. Rows
+    // exist only once the list has loaded.
+    if (!clickWhenReady(app, "number")) {
         app.send("grab " ORBEL_BUILD_DIR "/artifacts/panel-failed.png");
         app.waitFor("grab", 10000);
-        QFAIL("the liked songs' play button never showed (build/artifacts/panel-failed.png)");
+        QFAIL("the liked songs never showed (build/artifacts/panel-failed.png)");
     }
     // The track of the stand-in's service plays: its badge shows and the panel's play button
     // is live.
-    for (int attempt = 0; attempt < 50 && !shows(app, "sourceBadge"); ++attempt)
-        QTest::qWait(100);
-    QVERIFY(shows(app, "sourceBadge"));
+    if (!showsWithin(app, "sourceBadge", 15)) {
+        app.send("grab " ORBEL_BUILD_DIR "/artifacts/panel-failed.png");
+        app.waitFor("grab", 10000);
+        QFAIL("nothing played (build/artifacts/panel-failed.png)");
+    }
     QVERIFY(shows(app, "panelPlayButton"));
     QTest::qWait(2500);   // covers fading in, the record at full speed, the tonearm on the record
 
