@@ -11,38 +11,6 @@
 #include <QJsonArray>
 #include <QTest>
 
-namespace {
-
-// Clicks an item once it is shown and enabled (the library and the playlist load meanwhile).
-bool clickWhenReady(AppRun &app, const QByteArray &name)
-{
-    for (int attempt = 0; attempt < 150; ++attempt) {
-        app.send("click " + name);
-        if (app.waitFor("click", 5000) == "clicked")
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
-
-bool shows(AppRun &app, const QByteArray &name)
-{
-    app.send("find " + name);
-    return app.waitFor("find", 5000) == "find yes";
-}
-
-// Asks for up to `seconds` until an item of that name shows.
-bool showsWithin(AppRun &app, const QByteArray &name, int seconds)
-{
-    for (int attempt = 0; attempt < seconds * 10; ++attempt) {
-        if (shows(app, name))
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
-
-} // namespace
 
 class PanelInTheAppTest : public QObject
 {
@@ -106,25 +74,25 @@ void PanelInTheAppTest::playing()
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=0")});
     QVERIFY(app.started());
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
-    QVERIFY(showsWithin(app, "nowPlayingPanel", 15));
+    QVERIFY(app.waitShown("nowPlayingPanel"));
     // Nothing plays yet: the heart and the play button are off, there is no service badge.
-    QVERIFY(!shows(app, "sourceBadge"));
-    QVERIFY(clickWhenReady(app, "navLibrary4"));   // the liked songs
+    QVERIFY(!app.shows("sourceBadge"));
+    QVERIFY(app.clickWhenShown("navLibrary4"));   // the liked songs
     // The first row's number: the click lands on its row, which plays the list from there. Rows
     // exist only once the list has loaded.
-    if (!clickWhenReady(app, "number")) {
+    if (!app.clickWhenShown("number")) {
         app.send("grab " ORBEL_BUILD_DIR "/artifacts/panel-failed.png");
         app.waitFor("grab", 10000);
         QFAIL("the liked songs never showed (build/artifacts/panel-failed.png)");
     }
     // The track of the stand-in's service plays: its badge shows and the panel's play button
     // is live.
-    if (!showsWithin(app, "sourceBadge", 15)) {
+    if (!app.waitShown("sourceBadge")) {
         app.send("grab " ORBEL_BUILD_DIR "/artifacts/panel-failed.png");
         app.waitFor("grab", 10000);
         QFAIL("nothing played (build/artifacts/panel-failed.png)");
     }
-    QVERIFY(shows(app, "panelPlayButton"));
+    QVERIFY(app.shows("panelPlayButton"));
     QTest::qWait(2500);   // covers fading in, the record at full speed, the tonearm on the record
 
     const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
