@@ -5,6 +5,7 @@
 #include "core/API.h"
 #include "core/ApiEndpoints.h"
 #include "core/Defaults.h"
+#include "settings/SettingValues.h"
 #include "core/HostedClient.h"
 #include "core/HostedQuery.h"
 #include "core/HostedRows.h"
@@ -530,8 +531,7 @@ QCoro::Task<> Session::syncAll()
 
 QCoro::Task<> Session::autoSyncCheck()
 {
-    const QJsonValue autoSync = Defaults::standard().value(QStringLiteral("autoSync"));
-    if (autoSync.isBool() && !autoSync.toBool())
+    if (!SettingValues(Defaults::standard()).autoSync())
         co_return;
     const QDateTime limit = m_now().addSecs(-staleAfterSeconds);
     for (const LinkedService &service : m_library.services) {

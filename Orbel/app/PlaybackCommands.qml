@@ -8,7 +8,7 @@ QtObject {
     id: commands
     // The player the items read and drive; any object with the same members will do (tests).
     property var player: App.player
-    property bool shortcutsOn: UserDefaults.shortcuts
+    property bool shortcutsOn: Settings.shortcuts
 
     readonly property bool hasCurrent: player ? player.hasCurrent : false
     readonly property bool playing: player ? player.isPlaying : false

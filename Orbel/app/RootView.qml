@@ -26,7 +26,7 @@ Rectangle {
     // translated again; the splash is not replayed.
     property int languageGeneration: 0
     Connections {
-        target: UserDefaults
+        target: Settings
         function onLanguageChanged() { root.languageGeneration += 1 }
     }
 

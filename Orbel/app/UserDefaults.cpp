@@ -1,6 +1,7 @@
 #include "app/UserDefaults.h"
 
 #include "core/Defaults.h"
+#include "settings/Settings.h"
 
 #include <QJSEngine>
 #include <QJsonValue>
@@ -21,38 +22,18 @@ UserDefaults *UserDefaults::create(QQmlEngine *, QJSEngine *)
 UserDefaults::UserDefaults(QObject *parent)
     : QObject(parent)
 {
-    connect(&Defaults::standard(), &Defaults::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("theme"))
-            emit themeChanged();
-        else if (key == QLatin1String("language"))
-            emit languageChanged();
-        else if (key == QLatin1String("shortcuts"))
-            emit shortcutsChanged();
-        else if (key == QLatin1String("reduceMotion"))
-            emit reduceMotionChanged();
-        emit changed(key);
-    });
+    const Settings *settings = &Settings::standard();
+    connect(settings, &Settings::themeChanged, this, &UserDefaults::themeChanged);
+    connect(settings, &Settings::languageChanged, this, &UserDefaults::languageChanged);
+    connect(settings, &Settings::shortcutsChanged, this, &UserDefaults::shortcutsChanged);
+    connect(settings, &Settings::reduceMotionChanged, this, &UserDefaults::reduceMotionChanged);
+    connect(&Defaults::standard(), &Defaults::changed, this, &UserDefaults::changed);
 }
 
-QString UserDefaults::theme() const
-{
-    return Defaults::standard().string(QStringLiteral("theme")).value_or(QStringLiteral("system"));
-}
-
-QString UserDefaults::language() const
-{
-    return Defaults::standard().string(QStringLiteral("language")).value_or(QStringLiteral("system"));
-}
-
-bool UserDefaults::shortcuts() const
-{
-    return Defaults::standard().boolean(QStringLiteral("shortcuts")).value_or(true);
-}
-
-bool UserDefaults::reduceMotion() const
-{
-    return Defaults::standard().boolean(QStringLiteral("reduceMotion")).value_or(false);
-}
+QString UserDefaults::theme() const { return Settings::standard().theme(); }
+QString UserDefaults::language() const { return Settings::standard().language(); }
+bool UserDefaults::shortcuts() const { return Settings::standard().shortcuts(); }
+bool UserDefaults::reduceMotion() const { return Settings::standard().reduceMotion(); }
 
 QVariant UserDefaults::value(const QString &key) const
 {

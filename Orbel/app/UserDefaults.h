@@ -9,8 +9,9 @@
 class QJSEngine;
 class QQmlEngine;
 
-// The standard settings store as QML sees it: the settings the application frame reads, each with
-// its default and following every change, plus a plain read and write by key.
+// The standard settings store as QML sees it: a plain read and write by key, and `changed` for
+// every key written. The preferences are typed in `Settings`; the four read here are the same
+// values, kept for the views that read them from this object.
 class UserDefaults : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "core/Translation.h"
 
 #include "core/Defaults.h"
+#include "settings/Settings.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -97,14 +98,12 @@ void setPreferredLanguagesForTesting(const std::optional<QStringList> &languages
 
 bool isEnglish()
 {
-    const QJsonValue setting = Defaults::standard().value(QStringLiteral("language"));
-    if (setting.isString()) {
-        const QString language = setting.toString();
-        if (language == QLatin1String("fr"))
-            return false;
-        if (language == QLatin1String("en"))
-            return true;
-    }
+    // Read from the store itself: lookups also happen off the main thread.
+    const QString language = SettingValues(Defaults::standard()).language();
+    if (language == QLatin1String("fr"))
+        return false;
+    if (language == QLatin1String("en"))
+        return true;
     const QStringList languages = preferredLanguages();
     const QString first = languages.isEmpty() ? QStringLiteral("fr") : languages.first();
     return !first.startsWith(QLatin1String("fr"));
@@ -152,10 +151,7 @@ TranslationText &TranslationText::appendTranslationNumber(qint64 value)
 TranslationState::TranslationState(QObject *parent)
     : QObject(parent)
 {
-    // The store may be changed from another thread: the connection then queues to this one.
-    connect(&Defaults::standard(), &Defaults::changed, this, [this](const QString &key) {
-        if (key != QLatin1String("language"))
-            return;
+    connect(&Settings::standard(), &Settings::languageChanged, this, [this] {
         ++m_revision;
         emit languageChanged();
     });

@@ -1,16 +1,13 @@
 #include "design/Theme.h"
 
 #include "appearance/SystemAppearance.h"
-#include "core/Defaults.h"
+#include "settings/Settings.h"
 
 #include <QFontDatabase>
 #include <QJSEngine>
 #include <QQmlEngine>
 
 namespace {
-const QString themeKey = QStringLiteral("theme");
-const QString reduceMotionKey = QStringLiteral("reduceMotion");
-
 // Shade → (light, dark); in the dark appearance the scale runs the other way.
 constexpr std::array<std::pair<int, Theme::Pair>, 11> palette{{
     {50, {0xFAFAFA, 0x09090B}},
@@ -51,13 +48,10 @@ Theme::Theme(QObject *parent)
     SystemAppearance &system = SystemAppearance::instance();
     connect(&system, &SystemAppearance::schemeChanged, this, &Theme::update);
     connect(&system, &SystemAppearance::reduceMotionChanged, this, &Theme::reduceMotionChanged);
-    connect(&Defaults::standard(), &Defaults::changed, this, [this](const QString &key) {
-        if (key == themeKey)
-            update();
-        else if (key == reduceMotionKey)
-            emit reduceMotionChanged();
-    });
-    m_dark = resolveDark(Defaults::standard().string(themeKey).value_or(QString()), system.prefersDark());
+    const Settings *settings = &Settings::standard();
+    connect(settings, &Settings::themeChanged, this, &Theme::update);
+    connect(settings, &Settings::reduceMotionChanged, this, &Theme::reduceMotionChanged);
+    m_dark = resolveDark(settings->theme(), system.prefersDark());
 }
 
 bool Theme::resolveDark(const QString &themeSetting, bool systemPrefersDark)
@@ -71,8 +65,7 @@ bool Theme::resolveDark(const QString &themeSetting, bool systemPrefersDark)
 
 void Theme::update()
 {
-    const bool dark = resolveDark(Defaults::standard().string(themeKey).value_or(QString()),
-                                  SystemAppearance::instance().prefersDark());
+    const bool dark = resolveDark(Settings::standard().theme(), SystemAppearance::instance().prefersDark());
     if (dark == m_dark)
         return;
     m_dark = dark;
@@ -193,5 +186,5 @@ bool Theme::systemReduceMotion() const
 
 bool Theme::appReduceMotion() const
 {
-    return Defaults::standard().boolean(reduceMotionKey).value_or(false);
+    return Settings::standard().reduceMotion();
 }

@@ -6,6 +6,7 @@
 
 #include "core/API.h"
 #include "core/Defaults.h"
+#include "settings/SettingValues.h"
 #include "core/Json.h"
 #include "core/Variants.h"
 #include "playback/PlayMemory.h"
@@ -56,8 +57,7 @@ Player::Player(Services services, QObject *parent)
     m_repeat = m_defaults->string(QStringLiteral("repeatMode")) == QStringLiteral("one") ? Repeat::One
                                                                                         : Repeat::Off;
     const double savedVolume = m_defaults->number(QStringLiteral("volume")).value_or(defaultVolume);
-    const bool rememberVolume = m_defaults->boolean(QStringLiteral("rememberVolume")).value_or(true);
-    m_volume = rememberVolume ? savedVolume : defaultVolume;
+    m_volume = SettingValues(*m_defaults).rememberVolume() ? savedVolume : defaultVolume;
     m_volumeBeforeMute = std::max(lowestUnmuteVolume, savedVolume);
     m_lastTick = now();
 
@@ -101,9 +101,9 @@ bool Player::isDemoSource() const
     return m_source == QStringLiteral("demo");
 }
 
-QString Player::endOfList() const
+bool Player::stopsAtEndOfList() const
 {
-    return m_defaults->string(QStringLiteral("endOfList")).value_or(QString());
+    return SettingValues(*m_defaults).stopsAtEndOfList();
 }
 
 void Player::updateNowPlaying()

@@ -261,7 +261,7 @@ private:
     PlayMemory &memory() const;
     bool demoMode() const;
     bool isDemoSource() const;
-    QString endOfList() const;
+    bool stopsAtEndOfList() const;
     std::shared_ptr<PlaybackEngine> engine(MusicProvider provider) const;
     int queueIndexAtCursor() const;
     QList<int> allIndices() const;

@@ -4,6 +4,7 @@
 #include "playback/Player.h"
 
 #include "core/Defaults.h"
+#include "settings/SettingValues.h"
 #include "core/Translation.h"
 #include "playback/PlayMemory.h"
 
@@ -197,7 +198,7 @@ QCoro::Task<bool> Player::next()
         setCursor(m_cursor + 1);
         co_return true;
     }
-    if (endOfList() == QStringLiteral("stop")) {
+    if (stopsAtEndOfList()) {
         co_await stop();
         co_return false;
     }
@@ -239,7 +240,7 @@ Around Player::computeAround() const
     } else if (!m_order.isEmpty()) {
         if (m_cursor + 1 >= 0 && m_cursor + 1 < m_order.size())
             nextTrack = m_queue.value(m_order.at(m_cursor + 1));
-        else if (endOfList() != QStringLiteral("stop") && !m_shuffle)
+        else if (!stopsAtEndOfList() && !m_shuffle)
             nextTrack = m_queue.value(m_order.first());
         // With shuffle on the order is drawn anew when it wraps: no next yet.
     }
@@ -356,7 +357,7 @@ QCoro::Task<bool> Player::handleLoadFailure(quint64 generation, std::optional<Pl
         co_return false; // overtaken by a newer load: drop the error
     m_startingUntil.reset();
 
-    const bool autoSkip = m_defaults->boolean(QStringLiteral("autoSkip")).value_or(false);
+    const bool autoSkip = SettingValues(*m_defaults).autoSkip();
     if (error && error->trackItself() && autoSkip && m_skipped < m_queue.size() - 1) {
         setSkipped(m_skipped + 1);
         if (co_await next()) {

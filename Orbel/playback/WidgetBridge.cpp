@@ -1,6 +1,7 @@
 #include "playback/WidgetBridge.h"
 
 #include "core/Defaults.h"
+#include "settings/SettingValues.h"
 #include "playback/Player.h"
 #include "playback/WidgetCommand.h"
 
@@ -94,7 +95,7 @@ NowPlaying WidgetBridge::snapshot(const Player &player, const Track &track) cons
     snapshot.playing = player.isPlaying();
     snapshot.shuffle = player.shuffle();
     snapshot.repeatOne = player.repeatMode() == Player::Repeat::One;
-    snapshot.vinyl = m_settings->string(QStringLiteral("vinyl")).value_or(QStringLiteral("classic"));
+    snapshot.vinyl = SettingValues(*m_settings).vinyl();
     return snapshot;
 }
 
