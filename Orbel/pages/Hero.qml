@@ -16,7 +16,7 @@ Item {
     // False holds the carousel still (its page is still being built).
     property bool running: true
     // The app's own setting alone decides here; tests set it directly.
-    property bool reduceMotion: UserDefaults.reduceMotion
+    property bool reduceMotion: Settings.reduceMotion
 
     readonly property alias carousel: heroModel
     readonly property var slide: heroModel.current

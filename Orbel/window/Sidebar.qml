@@ -19,18 +19,7 @@ Item {
     readonly property bool reduceMotion: Theme.reduceMotion
 
     // "sidebarPlaylists": a service's wire value, or "all" (the default) for every service.
-    property string sidebarPlaylists: readPlaylistsSetting()
-    function readPlaylistsSetting() {
-        const value = UserDefaults.value("sidebarPlaylists")
-        return typeof value === "string" ? value : "all"
-    }
-    Connections {
-        target: UserDefaults
-        function onChanged(key) {
-            if (key === "sidebarPlaylists")
-                sidebar.sidebarPlaylists = sidebar.readPlaylistsSetting()
-        }
-    }
+    readonly property string sidebarPlaylists: Settings.sidebarPlaylists
 
     readonly property var libraryPlaylists: session ? session.playlists : []
     readonly property var pinnedPlaylists: session ? session.pinnedPlaylists : []

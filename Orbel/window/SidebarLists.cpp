@@ -3,18 +3,19 @@
 #include "core/Blanks.h"
 #include "core/MusicProvider.h"
 #include "core/Variants.h"
+#include "settings/SettingValues.h"
 
 #include <algorithm>
 
 QList<LibraryCard> SidebarLists::servicePlaylists(const QList<LibraryCard> &playlists, const QString &setting)
 {
-    const std::optional<MusicProvider> chosen = providerFromId(setting);
+    const std::optional<MusicProvider> chosen = SettingValues::sidebarService(setting, playlists);
     if (!chosen)
         return playlists;
     QList<LibraryCard> ofService;
     std::copy_if(playlists.cbegin(), playlists.cend(), std::back_inserter(ofService),
                  [&](const LibraryCard &card) { return card.provider == *chosen; });
-    return ofService.isEmpty() ? playlists : ofService;
+    return ofService;
 }
 
 QVariantList SidebarLists::servicePlaylists(const QVariantList &playlists, const QString &setting) const
