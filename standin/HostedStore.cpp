@@ -42,8 +42,10 @@ const QList<HostedStore::Table> &HostedStore::tables()
 {
     static const QList<Table> all{
         {"profiles", "id", {"id", "display_name", "preferred_provider", "created_at", "updated_at"}, {}, {"preferred_provider"}},
+        // "auto_update": whether likes and new playlists made in the app are mirrored on the service.
         {"music_connections", "user_id",
-         {"id", "user_id", "provider", "display_name", "last_synced_at", "sync_error", "created_at"}, {"provider"}, {"provider"}},
+         {"id", "user_id", "provider", "display_name", "last_synced_at", "sync_error", "auto_update", "created_at"},
+         {"provider"}, {"provider"}, {{"auto_update", true}}},
         {"pinned_playlists", "user_id", {"id", "user_id", "source", "pinned_at"}, {"source"}, {}},
         {"library_items", "user_id",
          {"id", "user_id", "provider", "kind", "provider_item_id", "title", "subtitle", "album", "artwork_url",
@@ -58,6 +60,13 @@ const HostedStore::Table *HostedStore::table(const QString &name)
         if (table.name == name)
             return &table;
     return nullptr;
+}
+
+void HostedStore::Table::complete(QJsonObject &row) const
+{
+    for (const QString &column : columns)
+        if (!row.contains(column))
+            row.insert(column, defaults.contains(column) ? defaults.value(column) : QJsonValue());
 }
 
 QString HostedStore::timestamp(const QDateTime &time)

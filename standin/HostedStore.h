@@ -21,6 +21,10 @@ public:
         QStringList columns;       // in their declared order
         QStringList unique;        // with the owner: a second row with the same values is refused
         QStringList providerColumns;
+        QJsonObject defaults;      // a column's value when a new row leaves it out (else null)
+
+        // Gives `row` every column it leaves out, with its default.
+        void complete(QJsonObject &row) const;
     };
 
     struct Tokens {

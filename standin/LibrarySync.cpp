@@ -66,11 +66,13 @@ void connect(StandinState &state, const QString &userId, Provider provider)
         for (const QJsonObject &row : rows)
             if (row.value("user_id").toString() == userId && row.value("provider").toString() == Providers::wire(provider))
                 return 0;
-        rows.append(QJsonObject{
+        QJsonObject row{
             {"id", state.hosted().nextRowId()}, {"user_id", userId}, {"provider", Providers::wire(provider)},
             {"display_name", QStringLiteral("Compte démo %1").arg(Providers::displayName(provider))},
-            {"last_synced_at", QJsonValue()}, {"sync_error", QJsonValue()}, {"created_at", HostedStore::timestamp()},
-        });
+            {"created_at", HostedStore::timestamp()},
+        };
+        HostedStore::table("music_connections")->complete(row);
+        rows.append(row);
         return 0;
     });
 }

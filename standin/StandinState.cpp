@@ -192,9 +192,7 @@ bool StandinState::control(const httplib::Request &request, httplib::Response &r
                 QJsonObject row = value.toObject();
                 if (table->columns.contains("id") && !row.contains("id") && table->owner != "id")
                     row.insert("id", m_hosted.nextRowId());
-                for (const QString &column : table->columns)
-                    if (!row.contains(column))
-                        row.insert(column, QJsonValue());
+                table->complete(row);
                 all.append(row);
             }
             return 0;

@@ -510,9 +510,7 @@ void tableRoute(Service &service, const httplib::Request &request, httplib::Resp
                 for (const char *column : {"created_at", "pinned_at", "updated_at"})
                     if (table.columns.contains(column) && !row.contains(column))
                         row.insert(column, now);
-                for (const QString &column : table.columns)
-                    if (!row.contains(column))
-                        row.insert(column, QJsonValue());
+                table.complete(row);
                 if ((failure = checkRequired(table, row)))
                     return QList<QJsonObject>();
                 const qsizetype existing = duplicateOf(table, staged, row);
