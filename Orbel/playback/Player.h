@@ -195,6 +195,9 @@ public:
     QString stateFilePath() const;
     // Waits until background writes of the state file have landed.
     void waitForStateWrites();
+    // Before this computer's data is erased: stops playback, drops the pending save, waits for a
+    // write under way, and writes the state file again only after the next change (not at quit).
+    QCoro::Task<> dropSavedState();
     // The state file, once the first restore or save has opened it.
     const PlayerStateFile *stateFile() const { return m_stateFile.get(); }
 
@@ -323,6 +326,7 @@ private:
     double m_restoredPosition = 0;
     bool m_restoring = false;
     std::unique_ptr<PlayerClock::Timer> m_persistTimer;
+    bool m_stateDropped = false;
     Around m_around;
     int m_skipped = 0;
 

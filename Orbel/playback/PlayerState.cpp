@@ -6,6 +6,8 @@
 #include "core/Defaults.h"
 #include "playback/PlayerStateFile.h"
 
+#include <QPointer>
+
 QString Player::stateFilePath() const
 {
     return m_stateFilePath;
@@ -15,6 +17,7 @@ void Player::schedulePersist()
 {
     if (demoMode() || m_restoring)
         return;
+    m_stateDropped = false;
     // A burst of changes writes once, persistDelay after the last of them.
     m_persistTimer = m_clock->singleShot(persistDelay, [this] {
         save(false);
@@ -23,7 +26,7 @@ void Player::schedulePersist()
 
 void Player::save(bool synchronously)
 {
-    if (demoMode() || m_queue.isEmpty() || isDemoSource())
+    if (demoMode() || m_queue.isEmpty() || isDemoSource() || m_stateDropped)
         return;
 
     SavedPlayerState state;
@@ -83,4 +86,15 @@ void Player::waitForStateWrites()
 {
     if (m_stateFile)
         m_stateFile->waitForWrites();
+}
+
+QCoro::Task<> Player::dropSavedState()
+{
+    QPointer<Player> self(this);
+    co_await stop();
+    if (!self)
+        co_return;
+    m_persistTimer.reset();
+    waitForStateWrites();
+    m_stateDropped = true;
 }

@@ -93,6 +93,8 @@ struct PlayerStateFile::Shared {
 
     bool writeAtomically(const QByteArray &bytes)
     {
+        // The folder may have gone since the last write (erasing this computer's data).
+        QDir().mkpath(QFileInfo(path).path());
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return false;
@@ -141,10 +143,15 @@ PlayerStateFile::~PlayerStateFile()
     waitForWrites();
 }
 
+QString PlayerStateFile::folder()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return data.isEmpty() ? QString() : data + QStringLiteral("/Pova");
+}
+
 QString PlayerStateFile::defaultPath()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/Pova");
+    const QString folder = PlayerStateFile::folder();
     QDir().mkpath(folder);
     return folder + QStringLiteral("/player.json");
 }

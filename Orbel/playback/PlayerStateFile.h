@@ -46,6 +46,8 @@ public:
 
     // $XDG_DATA_HOME/Pova/player.json; creates the folder (a failure is ignored).
     static QString defaultPath();
+    // $XDG_DATA_HOME/Pova, not created; empty when the system names no data folder.
+    static QString folder();
 
     const QString &path() const { return m_path; }
     // The saved state, or none when the file is missing, does not decode or
