@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -49,9 +50,37 @@ public:
     // 20-second time-out. Answers (status, body); throws TransportError when nothing answered.
     static QCoro::Task<std::pair<int, QByteArray>> postDeviceJSON(QString path, QJsonObject body);
 
+    // Erasing this computer's data. `beforeRemoval` runs once the backend has erased the data and
+    // the session is dropped, before any file goes: whoever writes those files stops there, so
+    // nothing recreates them. `afterErase` runs once everything is gone.
+    struct EraseHooks
+    {
+        std::function<QCoro::Task<>()> beforeRemoval;
+        std::function<void()> afterErase;
+        // The folders the writers use, when they are not the default ones.
+        std::function<QStringList()> folders;
+    };
+    void setEraseHooks(EraseHooks hooks) { m_eraseHooks = std::move(hooks); }
+
+    // Erases the backend's data of this device, signs this computer out (the local session goes
+    // even when the sign-out cannot reach the service), then removes the player's state folder and
+    // the playlist track cache. False when the backend refused or was unreachable (then nothing
+    // here changed) and when a folder that exists could not be removed. Never throws; `busy` is
+    // set meanwhile.
+    QCoro::Task<bool> eraseThisMac();
+    Q_INVOKABLE QCoro::QmlTask eraseThisComputer();
+    // The player's folder ".../Pova" under the data folder and the track cache ".../Pova/tracks"
+    // under the cache folder (`given`, else the defaults). Anything else is left out: a relative
+    // path (a base the system does not name) or a folder not named so.
+    static QStringList erasedFolders(const QStringList &given = {});
+    // Removes the folder and what it holds, without following links out of it; a missing folder
+    // counts as removed.
+    static bool removeFolder(const QString &path);
+
 signals:
     void busyChanged();
 
 private:
     bool m_busy = false;
+    EraseHooks m_eraseHooks;
 };

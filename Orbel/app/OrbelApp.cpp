@@ -11,6 +11,7 @@
 #include "playback/AppleMusicEngine.h"
 #include "playback/MediaControls.h"
 #include "playback/Player.h"
+#include "playback/PlayerStateFile.h"
 #include "webengine/WebEngine.h"
 
 #include <QDeadlineTimer>
@@ -85,11 +86,38 @@ void OrbelApp::createSharedObjects()
     m_playlistStore = new PlaylistStore(this);
     m_toaster = new Toaster(this);
     m_playlistActions = new PlaylistActions(m_session, m_player, m_router, m_playlistStore, m_toaster, this);
+    m_deviceSignIn->setEraseHooks({[this] { return stopLocalWriters(); },
+                                   [this] { resetOnboardingWhenSignedOut(); },
+                                   [this] {
+                                       return QStringList{PlayerStateFile::folder(), m_playlistStore->cacheFolder()};
+                                   }});
     connect(m_session, &Session::stateChanged, this, &OrbelApp::sessionStateChanged);
+    connect(m_session, &Session::stateChanged, this, [this] {
+        if (m_onboardingResetPending && m_session->state() == Session::State::signedOut)
+            resetOnboardingWhenSignedOut();
+    });
     emit sharedObjectsChanged();
     emit sessionStateChanged();
     if (std::exchange(m_rootShownPending, false))
         rootShown();
+}
+
+QCoro::Task<> OrbelApp::stopLocalWriters()
+{
+    if (m_playlistStore)
+        m_playlistStore->dropPendingCacheWrites();
+    QPointer<Player> player(m_player);
+    if (player)
+        co_await player->dropSavedState();
+}
+
+// Cleared only once the session shows signed out: cleared earlier, the still signed-in window
+// would flash the onboarding before the signed-out view.
+void OrbelApp::resetOnboardingWhenSignedOut()
+{
+    m_onboardingResetPending = m_session && m_session->state() != Session::State::signedOut;
+    if (!m_onboardingResetPending)
+        Defaults::standard().remove(onboardingKey);
 }
 
 bool OrbelApp::onboardingFinished() const

@@ -102,6 +102,10 @@ signals:
     void viewShown(const QString &name);
 
 private:
+    // The erase of this computer's data: what must stop writing before files go, and the
+    // onboarding to come back once the session is signed out.
+    QCoro::Task<> stopLocalWriters();
+    void resetOnboardingWhenSignedOut();
     QCoro::Task<> launchTask();
     QCoro::Task<> sessionTask();
     void setLaunching(bool launching);
@@ -118,5 +122,6 @@ private:
     bool m_started = false;
     bool m_firstFrameShown = false;
     bool m_rootShownPending = false;
+    bool m_onboardingResetPending = false;
     QString m_lastView;
 };

@@ -235,6 +235,7 @@ QCoro::Task<bool> PlaylistStore::loadTracks(QString key)
     }
     QPointer<PlaylistStore> self(this);
     const QString folder = m_cacheFolder;
+    const quint64 generation = m_cacheGeneration;
     std::optional<QList<Track>> fetched;
     try {
         fetched = co_await API::tracks(key);
@@ -244,9 +245,15 @@ QCoro::Task<bool> PlaylistStore::loadTracks(QString key)
         co_return false;
     if (self)
         replaceTracks(key, *fetched);
-    if (file)
+    if (file && (!self || generation == m_cacheGeneration))
         TrackCache::write(folder, *file, std::move(*fetched));
     co_return true;
+}
+
+void PlaylistStore::dropPendingCacheWrites()
+{
+    ++m_cacheGeneration;
+    TrackCache::waitForWrites();
 }
 
 std::optional<QList<Track>> PlaylistStore::knownList(const QString &key) const

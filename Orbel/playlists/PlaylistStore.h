@@ -80,6 +80,9 @@ public:
     void noteCards(const QList<LibraryCard> &cards);
 
     QString cacheFolder() const { return m_cacheFolder; }
+    // Before this computer's data is erased: the lists fetched until now are not written to the
+    // cache, and the writes already queued have landed.
+    void dropPendingCacheWrites();
     // The cache file of a key; none for a key that is not cached (see TrackCache::fileName).
     std::optional<QString> cacheFileURL(const QString &key) const;
 
@@ -129,4 +132,6 @@ private:
     quint64 m_nextStamp = 0;
     int m_tracksRevision = 0;
     QString m_cacheFolder;
+    // Raised by dropPendingCacheWrites: a fetch that began before writes nothing.
+    quint64 m_cacheGeneration = 0;
 };

@@ -1,0 +1,80 @@
+// Erasing this computer's data: the backend's copy first, then the session, then the files.
+#include "account/DeviceSignIn.h"
+
+#include "core/API.h"
+#include "core/HostedClient.h"
+#include "playback/PlayerStateFile.h"
+#include "playlists/TrackCache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+QStringList DeviceSignIn::erasedFolders(const QStringList &given)
+{
+    const QStringList candidates = given.isEmpty() ? QStringList{PlayerStateFile::folder(), TrackCache::defaultFolder()}
+                                                   : given;
+    QStringList folders;
+    for (const QString &candidate : candidates) {
+        const QString folder = QDir::cleanPath(candidate);
+        const bool named = folder.endsWith(QLatin1String("/Pova")) || folder.endsWith(QLatin1String("/Pova/tracks"));
+        if (!candidate.isEmpty() && QDir::isAbsolutePath(folder) && named)
+            folders.append(folder);
+    }
+    return folders;
+}
+
+bool DeviceSignIn::removeFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return true;
+    const QFileInfo item(path);
+    // A link in place of the folder goes, not what it points at.
+    if (item.isSymLink() || (item.exists() && !item.isDir()))
+        return QFile::remove(path);
+    if (!item.exists())
+        return true;
+    return QDir(path).removeRecursively();
+}
+
+QCoro::Task<bool> DeviceSignIn::eraseThisMac()
+{
+    QPointer<DeviceSignIn> self(this);
+    setBusy(true);
+    try {
+        co_await API::request(QStringLiteral("/api/device/data"), "DELETE");
+    } catch (...) {
+        if (self)
+            setBusy(false);
+        co_return false;
+    }
+    if (!self)
+        co_return false;
+
+    try {
+        co_await hostedClient().signOut();   // drops the stored session even when it throws
+    } catch (...) {
+    }
+    if (!self)
+        co_return false;
+
+    if (m_eraseHooks.beforeRemoval) {
+        co_await m_eraseHooks.beforeRemoval();
+        if (!self)
+            co_return false;
+    }
+    bool removed = true;
+    const QStringList folders = erasedFolders(m_eraseHooks.folders ? m_eraseHooks.folders() : QStringList());
+    for (const QString &folder : folders)
+        removed = removeFolder(folder) && removed;
+    if (m_eraseHooks.afterErase)
+        m_eraseHooks.afterErase();
+    setBusy(false);
+    co_return removed;
+}
+
+QCoro::QmlTask DeviceSignIn::eraseThisComputer()
+{
+    return eraseThisMac();
+}

@@ -1,0 +1,7 @@
+# The settings tests drive the account session against orbel-standin with the account tests' fixture.
+file(GLOB settings_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tst_*.cpp)
+foreach(src IN LISTS settings_tests)
+  get_filename_component(name ${src} NAME_WE)
+  target_sources(settings_${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../account/AccountFixture.cpp)
+  target_include_directories(settings_${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../account)
+endforeach()
