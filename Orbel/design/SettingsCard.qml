@@ -14,14 +14,16 @@ Rectangle {
     radius: 12
     color: danger ? Theme.dangerSurface : Theme.canvas
 
+    // The rows on show, top to bottom. A Repeater that makes rows is itself a child without height
+    // (and `instanceof Repeater` does not recognise it here), so it is left out by its height.
     readonly property var shownRows: {
         const list = []
         for (let i = 0; i < column.children.length; ++i) {
             const child = column.children[i]
-            if (child.visible && !(child instanceof Repeater))
+            if (child.visible && child.height > 0)
                 list.push(child)
         }
-        return list
+        return list.sort((a, b) => a.y - b.y)
     }
 
     Column {

@@ -47,7 +47,8 @@ PlainPointerStyle {
             radius: 7
             y: 3
             x: control.isOn ? track.width - width - 3 : 3
-            color: "white"
+            // On the light track of the dark appearance a white knob would vanish.
+            color: control.isOn && Theme.dark ? Theme.nearBlack : "white"
             Behavior on x {
                 enabled: !Theme.systemReduceMotion
                 SpringAnimation { spring: 6; damping: 0.38; epsilon: 0.2 }

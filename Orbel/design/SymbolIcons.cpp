@@ -1,6 +1,9 @@
 #include "design/SymbolIcons.h"
 
+#include <algorithm>
+
 #include <QFile>
+#include <QStringList>
 #include <QHash>
 #include <QPainter>
 #include <QQmlEngine>
@@ -80,6 +83,11 @@ const QHash<QString, QString> &symbolMap()
         {QStringLiteral("list.bullet"), QStringLiteral("list")},
         {QStringLiteral("quote.bubble"), QStringLiteral("message-square-quote")},
         {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("maximize-2")},
+        // The settings and profile pages
+        {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("refresh-cw")},
+        {QStringLiteral("stop.fill"), QStringLiteral("square")},
+        {QStringLiteral("arrow.down.circle.fill"), QStringLiteral("circle-arrow-down")},
+        {QStringLiteral("checkmark.circle.fill"), QStringLiteral("circle-check")},
     };
     return map;
 }
@@ -122,6 +130,31 @@ QByteArray SymbolIcons::tintedSvg(const QString &symbol, const QColor &color)
     return svg;
 }
 
+std::pair<QByteArray, QByteArray> SymbolIcons::containerAndGlyph(const QString &symbol, const QColor &color)
+{
+    static const QStringList containers{QStringLiteral(".circle.fill"), QStringLiteral(".triangle.fill"),
+                                        QStringLiteral(".square.fill")};
+    if (std::none_of(containers.begin(), containers.end(), [&](const QString &c) { return symbol.endsWith(c); }))
+        return {};
+    // The outline form: the glyph keeps its unfilled strokes.
+    const QByteArray paint = color.name(QColor::HexRgb).toLatin1();
+    QByteArray svg = tintedSvg(symbol, color);
+    svg.replace("fill=\"" + paint + "\"", "fill=\"none\"");
+    // Lucide draws the container first, then the glyph, each a self-closing element.
+    const qsizetype rootEnd = svg.indexOf('>', svg.indexOf("<svg"));
+    const qsizetype first = svg.indexOf('<', rootEnd);
+    const qsizetype firstEnd = svg.indexOf("/>", first);
+    const qsizetype close = svg.lastIndexOf("</svg>");
+    if (rootEnd < 0 || first < 0 || firstEnd < 0 || close < firstEnd)
+        return {};
+    const QByteArray head = svg.left(rootEnd + 1);
+    QByteArray filledHead = head;
+    filledHead.replace("fill=\"none\"", "fill=\"" + paint + "\"");
+    const QByteArray container = filledHead + svg.mid(first, firstEnd + 2 - first) + "</svg>";
+    const QByteArray glyph = head + svg.mid(firstEnd + 2, close - firstEnd - 2) + "</svg>";
+    return {container, glyph};
+}
+
 QUrl SymbolIcons::url(const QString &symbol, const QColor &color) const
 {
     QUrl url;
@@ -148,12 +181,24 @@ QImage SymbolIconProvider::requestImage(const QString &id, QSize *size, const QS
     const QSize side = requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize : QSize(24, 24);
     QImage image(side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QSvgRenderer renderer(SymbolIcons::tintedSvg(symbol, color));
-    if (renderer.isValid()) {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto [container, glyph] = SymbolIcons::containerAndGlyph(symbol, color);
+    if (!container.isEmpty()) {
+        // The glyph shows through its filled container, as a cut-out.
+        QSvgRenderer shape(container);
+        QSvgRenderer cut(glyph);
+        if (shape.isValid() && cut.isValid()) {
+            shape.render(&painter);
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+            cut.render(&painter);
+        }
+    } else {
+        QSvgRenderer renderer(SymbolIcons::tintedSvg(symbol, color));
+        if (renderer.isValid())
+            renderer.render(&painter);
     }
+    painter.end();
     if (size)
         *size = side;
     return image;

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QObject>
+
+#include <utility>
 #include <QQuickImageProvider>
 #include <QString>
 #include <QUrl>
@@ -28,6 +30,9 @@ public:
     static QString lucideName(const QString &symbol);
     // The SVG text of a symbol in one colour; filled symbols ("….fill") are filled as well.
     static QByteArray tintedSvg(const QString &symbol, const QColor &color);
+    // A glyph on a filled container ("arrow.down.circle.fill", "exclamationmark.triangle.fill"):
+    // the container alone, filled, and the glyph alone, to be cut out of it. Empty for others.
+    static std::pair<QByteArray, QByteArray> containerAndGlyph(const QString &symbol, const QColor &color);
 
     // "image://icon/<symbol>?color=<aarrggbb>"
     Q_INVOKABLE QUrl url(const QString &symbol, const QColor &color) const;

@@ -30,6 +30,16 @@ Item {
         }
     }
     Component {
+        id: repeatedCardComponent
+        SettingsCard {
+            width: 400
+            Repeater {
+                model: ["One", "Two", "Three"]
+                SettingRow { required property string modelData; title: modelData }
+            }
+        }
+    }
+    Component {
         id: singleCardComponent
         SettingsCard {
             width: 400
@@ -123,6 +133,16 @@ Item {
             compare(separators[0].color, Theme.zinc200)
             const single = createTemporaryObject(singleCardComponent, root)
             compare(array(single.children).filter(c => c.height === 1 && c.x === 16).length, 0)
+        }
+
+        function test_card_separators_under_repeated_rows() {
+            const card = createTemporaryObject(repeatedCardComponent, root)
+            compare(card.shownRows.length, 3)
+            const separators = array(card.children).filter(c => c.height === 1 && c.x === 16)
+            compare(separators.length, 2)
+            // Each under its row, none under the last.
+            compare(separators.map(s => s.y), [card.shownRows[0].y + card.shownRows[0].height,
+                                               card.shownRows[1].y + card.shownRows[1].height])
         }
 
         Component { id: signalSpyComponent; SignalSpy {} }
