@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Screenshots of the launch and offline views (light and dark), of the main window, the listen
-# page and an album's page (light and dark, French and English), and of the now-playing panel
-# playing with every record style (light and dark), from the real app against orbel-standin, into
-# <build>/artifacts/screenshots/ (not committed).
+# page, an album's page and the settings and profile pages (light and dark, French and English),
+# and of the now-playing panel playing with every record style (light and dark), from the real app
+# against orbel-standin, into <build>/artifacts/screenshots/ (not committed).
 # Usage: tools/screenshots.sh [build folder]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-cmake --build "$build" --target app_tst_AppLaunch window_tst_MainWindow pages_tst_LibraryPagesInWindow >/dev/null
+cmake --build "$build" --target app_tst_AppLaunch window_tst_MainWindow pages_tst_LibraryPagesInWindow \
+  settings_tst_SettingsPages >/dev/null
 scripts/headless "$build/tests/app_tst_AppLaunch" screenshots
 scripts/headless "$build/tests/window_tst_MainWindow" screenshots
 scripts/headless "$build/tests/pages_tst_LibraryPagesInWindow" screenshots
+scripts/headless "$build/tests/settings_tst_SettingsPages" screenshots
 ls -l "$build/artifacts/screenshots/"
 # The now-playing panel playing, with every record style, light and dark.
 cmake --build "$build" --target nowplaying_tst_PanelInTheApp >/dev/null

@@ -545,6 +545,8 @@ extern const TranslationPair translationPairs[] = {
      u"Deleting…"},
     {u"La suppression a échoué : vérifie ta connexion et réessaie.",
      u"Deletion failed: check your connection and try again."},
+    {u"Retire ce Mac de Orbel, avec ses services liés et sa bibliothèque synchronisée. Tes comptes Spotify, Apple Music et Deezer ne sont pas touchés.",
+     u"Removes this Mac from Orbel, with its linked services and synced library. Your Spotify, Apple Music and Deezer accounts aren't affected."},
     {u"Oui, supprimer",
      u"Yes, delete"},
     {u"Cette action est irréversible. Orbel reviendra à l'écran d'accueil.",
