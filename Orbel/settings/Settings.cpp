@@ -1,11 +1,13 @@
 #include "settings/Settings.h"
 
 #include "core/Defaults.h"
+#include "core/Variants.h"
 
 #include <QCoreApplication>
 #include <QJSEngine>
 #include <QJsonValue>
 #include <QMetaMethod>
+#include <QMetaProperty>
 
 Settings::Settings(Defaults *store, QObject *parent)
     : QObject(parent)
@@ -38,28 +40,9 @@ Settings *Settings::create(QQmlEngine *, QJSEngine *)
 
 QVariant Settings::read(const QString &key) const
 {
-    const SettingValues v = values();
-    if (key == QLatin1String(SettingValues::themeKey))
-        return v.theme();
-    if (key == QLatin1String(SettingValues::languageKey))
-        return v.language();
-    if (key == QLatin1String(SettingValues::vinylKey))
-        return v.vinyl();
-    if (key == QLatin1String(SettingValues::reduceMotionKey))
-        return v.reduceMotion();
-    if (key == QLatin1String(SettingValues::endOfListKey))
-        return v.endOfList();
-    if (key == QLatin1String(SettingValues::rememberVolumeKey))
-        return v.rememberVolume();
-    if (key == QLatin1String(SettingValues::autoSkipKey))
-        return v.autoSkip();
-    if (key == QLatin1String(SettingValues::shortcutsKey))
-        return v.shortcuts();
-    if (key == QLatin1String(SettingValues::autoSyncKey))
-        return v.autoSync();
-    if (key == QLatin1String(SettingValues::sidebarPlaylistsKey))
-        return v.sidebarPlaylists();
-    return {};
+    // Each key has the property of the same name.
+    const int index = metaObject()->indexOfProperty(key.toLatin1().constData());
+    return index >= 0 ? metaObject()->property(index).read(this) : QVariant();
 }
 
 void Settings::storeChanged(const QString &key)
@@ -96,12 +79,7 @@ void Settings::setSidebarPlaylists(const QString &value) { write(SettingValues::
 
 QString Settings::shownSidebarPlaylists(const QString &stored, const QVariantList &playlists) const
 {
-    QList<LibraryCard> cards;
-    cards.reserve(playlists.size());
-    for (const QVariant &item : playlists) {
-        if (item.canConvert<LibraryCard>())
-            cards.append(item.value<LibraryCard>());
-    }
-    const std::optional<MusicProvider> service = SettingValues::sidebarService(stored, cards);
+    const std::optional<MusicProvider> service =
+        SettingValues::sidebarService(stored, fromVariantList<LibraryCard>(playlists));
     return service ? providerId(*service) : QStringLiteral("all");
 }

@@ -20,13 +20,7 @@ QList<LibraryCard> SidebarLists::servicePlaylists(const QList<LibraryCard> &play
 
 QVariantList SidebarLists::servicePlaylists(const QVariantList &playlists, const QString &setting) const
 {
-    QList<LibraryCard> cards;
-    cards.reserve(playlists.size());
-    for (const QVariant &value : playlists) {
-        if (const std::optional<LibraryCard> card = fromVariant<LibraryCard>(value))
-            cards.append(*card);
-    }
-    return toVariantList(servicePlaylists(cards, setting));
+    return toVariantList(servicePlaylists(fromVariantList<LibraryCard>(playlists), setting));
 }
 
 bool SidebarLists::isSearchable(QStringView query)

@@ -2,6 +2,7 @@
 // window shows, through the app's automation channel.
 #include "AppHarness.h"
 
+#include "common/Screenshots.h"
 #include "common/Standin.h"
 
 #include "core/Config.h"
@@ -120,13 +121,10 @@ void AppLaunchTest::screenshots()
     QVERIFY2(!app.waitFor("view " + view.toUtf8(), 60000).isEmpty(), app.views().join(' ').constData());
     QTest::qWait(view == QLatin1String("launch") ? 1800 : 600);   // the logo's wipe, the fades
 
-    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
-    QDir().mkpath(dir);
-    const QString file = dir + QStringLiteral("/%1-%2.png").arg(view, scheme);
-    const QColor canvas(scheme == QLatin1String("dark") ? "#141416" : "#f6f6f7");
+    const QString file = screenshotFolder() + QStringLiteral("/%1-%2.png").arg(view, scheme);
     // The canvas colour of the appearance asked for fills the corner once the fades have ended;
     // on a loaded machine they end later, so grab again until it does.
-    QColor corner;
+    QString corner;
     for (int attempt = 0; attempt < 20; ++attempt) {
         if (attempt > 0)
             QTest::qWait(250);
@@ -135,12 +133,11 @@ void AppLaunchTest::screenshots()
         QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
         const QImage image(file);
         QVERIFY(!image.isNull());
-        corner = image.pixelColor(image.width() - 2, image.height() - 2);
-        if (std::abs(corner.red() - canvas.red()) <= 4 && std::abs(corner.green() - canvas.green()) <= 4
-            && std::abs(corner.blue() - canvas.blue()) <= 4)
+        corner = notCanvas(image, QPoint(image.width() - 2, image.height() - 2), scheme);
+        if (corner.isEmpty())
             return;
     }
-    QFAIL(qPrintable(QStringLiteral("corner ") + corner.name() + QStringLiteral(" is not the canvas ") + canvas.name()));
+    QFAIL(qPrintable(QStringLiteral("corner ") + corner + QStringLiteral(" is not the canvas")));
 }
 
 QTEST_GUILESS_MAIN(AppLaunchTest)

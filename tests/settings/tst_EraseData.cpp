@@ -7,6 +7,7 @@
 #include "account/DeviceSignIn.h"
 #include "core/Config.h"
 #include "playlists/PlaylistStore.h"
+#include "playlists/TrackCache.h"
 #include "common/FakePlaybackEngine.h"
 
 #include <QDir>
@@ -181,16 +182,15 @@ void EraseDataTest::listFetchedMeanwhileIsNotCached()
     PlaylistStore store(nullptr, folder);
     QVERIFY(!signedIn.session->library().playlists.isEmpty());
     const QString key = signedIn.session->library().playlists.first().source;
-    // A track list on its way from the backend while the erase runs.
-    signedIn.world.standin.delay(QStringLiteral("backend"), "GET", "/api/mobile/tracks", 1500, 1);
+    QVERIFY(QCoro::waitFor(store.loadTracks(key)));
+    TrackCache::waitForWrites();
+    QVERIFY(QFileInfo::exists(folder));
+    // A track list on its way from the backend while the folder is erased. The backend's own
+    // erase would end the account, and with it this answer, so only this side's part runs here.
+    signedIn.world.standin.delay(QStringLiteral("backend"), "GET", "/api/mobile/tracks", 300, 1);
     auto fetch = store.loadTracks(key);
-    DeviceSignIn device;
-    device.setEraseHooks({[&]() -> QCoro::Task<> {
-                              store.dropPendingCacheWrites();
-                              co_return;
-                          },
-                          {}, [&] { return QStringList{data("Pova"), folder}; }});
-    QVERIFY(QCoro::waitFor(device.eraseThisMac()));
+    store.dropPendingCacheWrites();
+    QVERIFY(QDir(folder).removeRecursively());
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(QCoro::waitFor(std::move(fetch)));
     TrackCache::waitForWrites();

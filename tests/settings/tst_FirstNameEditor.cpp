@@ -9,6 +9,23 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace {
+
+// A session signed in as "Léa" and the first-name row's editor over it.
+struct Editing
+{
+    Editing(const QString &displayName = QStringLiteral("Léa"))
+        : signedIn({}, displayName)
+    {
+        editor.setSession(signedIn.session.get());
+        editor.setSavedHold(50);
+    }
+    SignedIn signedIn;
+    FirstNameEditor editor;
+};
+
+} // namespace
+
 class FirstNameEditorTest : public QObject
 {
     Q_OBJECT
@@ -62,10 +79,9 @@ void FirstNameEditorTest::saveButton()
     QFETCH(QString, displayName);
     QFETCH(QString, typed);
     QFETCH(bool, enabled);
-    SignedIn signedIn({}, displayName);
-    QVERIFY(signedIn.ready());
-    FirstNameEditor editor;
-    editor.setSession(signedIn.session.get());
+    Editing editing(displayName);
+    QVERIFY(editing.signedIn.ready());
+    FirstNameEditor &editor = editing.editor;
     if (typed != QLatin1String("-"))
         editor.edit(typed);
     QCOMPARE(editor.shownName(), typed == QLatin1String("-") ? displayName : typed);
@@ -74,10 +90,10 @@ void FirstNameEditorTest::saveButton()
 
 void FirstNameEditorTest::savedNameLosesItsSpacesAndShowsTheTick()
 {
-    SignedIn signedIn({}, QStringLiteral("Léa"));
-    QVERIFY(signedIn.ready());
-    FirstNameEditor editor;
-    editor.setSession(signedIn.session.get());
+    Editing editing;
+    QVERIFY(editing.signedIn.ready());
+    SignedIn &signedIn = editing.signedIn;
+    FirstNameEditor &editor = editing.editor;
     editor.setSavedHold(200);
     editor.edit(QStringLiteral("  Zoé "));
     editor.save();
@@ -97,11 +113,10 @@ void FirstNameEditorTest::savedNameLosesItsSpacesAndShowsTheTick()
 
 void FirstNameEditorTest::returnSavesAnUnchangedName()
 {
-    SignedIn signedIn({}, QStringLiteral("Léa"));
-    QVERIFY(signedIn.ready());
-    FirstNameEditor editor;
-    editor.setSession(signedIn.session.get());
-    editor.setSavedHold(50);
+    Editing editing;
+    QVERIFY(editing.signedIn.ready());
+    SignedIn &signedIn = editing.signedIn;
+    FirstNameEditor &editor = editing.editor;
     signedIn.world.standin.clearRequests();
     editor.save();
     QTRY_VERIFY(editor.saved());
@@ -118,11 +133,10 @@ void FirstNameEditorTest::returnSavesAnUnchangedName()
 
 void FirstNameEditorTest::failureKeepsTheTextForARetry()
 {
-    SignedIn signedIn({}, QStringLiteral("Léa"));
-    QVERIFY(signedIn.ready());
-    FirstNameEditor editor;
-    editor.setSession(signedIn.session.get());
-    editor.setSavedHold(50);
+    Editing editing;
+    QVERIFY(editing.signedIn.ready());
+    SignedIn &signedIn = editing.signedIn;
+    FirstNameEditor &editor = editing.editor;
     signedIn.world.standin.fault(QStringLiteral("hosted"), "PATCH", "/rest/v1/profiles", 500, {}, 0, 1);
     editor.edit(QStringLiteral("Zoé"));
     QCoro::waitFor(editor.saveFirstName(editor.shownName()));
@@ -150,11 +164,10 @@ void FirstNameEditorTest::failureKeepsTheTextForARetry()
 
 void FirstNameEditorTest::oneSaveAtATime()
 {
-    SignedIn signedIn({}, QStringLiteral("Léa"));
-    QVERIFY(signedIn.ready());
-    FirstNameEditor editor;
-    editor.setSession(signedIn.session.get());
-    editor.setSavedHold(50);
+    Editing editing;
+    QVERIFY(editing.signedIn.ready());
+    SignedIn &signedIn = editing.signedIn;
+    FirstNameEditor &editor = editing.editor;
     signedIn.world.standin.delay(QStringLiteral("hosted"), "PATCH", "/rest/v1/profiles", 300, 1);
     signedIn.world.standin.clearRequests();
     editor.edit(QStringLiteral("Zoé"));

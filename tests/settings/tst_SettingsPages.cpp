@@ -3,10 +3,13 @@
 // updater, the hosted tables and the files of this computer. Screenshots of both pages.
 #include "PagesWindow.h"
 
+#include "common/Screenshots.h"
+
 #include "account/Session.h"
 #include "app/Router.h"
 #include "app/Toaster.h"
 #include "app/Updater.h"
+#include "playlists/PlaylistStore.h"
 #include "core/Defaults.h"
 #include "settings/SettingValues.h"
 
@@ -268,7 +271,8 @@ void SettingsPagesTest::mirroringShowsWithTwoServices()
     // Two services listed in the providers' order.
     QQuickItem *spotify = window.item(QStringLiteral("mirror_spotify"));
     QQuickItem *deezer = window.item(QStringLiteral("mirror_deezer"));
-    QVERIFY(spotify->mapToScene({0, 0}).y() < deezer->mapToScene({0, 0}).y());
+    // (once the column has placed the rows it just made)
+    QVERIFY(eventually([&] { return spotify->mapToScene({0, 0}).y() < deezer->mapToScene({0, 0}).y(); }));
     QVERIFY(window.click(deezer));
     QVERIFY(eventually([&] { return !window.world.requests(QStringLiteral("hosted"), "PATCH", "/rest/v1/music_connections").isEmpty(); }));
     QVERIFY(!deezer->property("isOn").toBool());
@@ -286,13 +290,12 @@ void SettingsPagesTest::eraseFromTheRow()
     QFETCH(int, status);
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
-    QDir().mkpath(home.filePath(QStringLiteral("data/Pova")));
-    QDir().mkpath(home.filePath(QStringLiteral("cache/Pova/tracks")));
     Defaults::standard().setValue(QStringLiteral("onboardingFinished"), true);
-
     PagesWindow window({QStringLiteral("spotify")});
     QVERIFY(window.ready());
+    const QString playerFolder = home.filePath(QStringLiteral("data/Pova"));
+    const QString trackCache = window.app->playlistStore()->cacheFolder();
+    QVERIFY(QDir().mkpath(playerFolder) && QDir().mkpath(trackCache));
     QVERIFY(window.open(Route::Settings));
     if (status != 204)
         window.world.standin.fault(QStringLiteral("backend"), "DELETE", "/api/device/data", status);
@@ -309,14 +312,14 @@ void SettingsPagesTest::eraseFromTheRow()
     QVERIFY(window.click(QStringLiteral("confirmButton")));
     if (status == 204) {
         QVERIFY(eventually([&] { return window.app->session()->state() == Session::State::signedOut; }));
-        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("data/Pova"))));
-        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("cache/Pova/tracks"))));
+        QVERIFY(!QFileInfo::exists(playerFolder));
+        QVERIFY(!QFileInfo::exists(trackCache));
         // The welcome screen comes back once this computer signs in again.
         QVERIFY(eventually([] { return !Defaults::standard().contains(QStringLiteral("onboardingFinished")); }));
     } else {
         QVERIFY(eventually([&] { return window.itemWithText(QStringLiteral("La suppression a échoué : vérifie ta connexion et réessaie.")) != nullptr; }));
         QCOMPARE(window.app->session()->state(), Session::State::signedIn);
-        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("data/Pova"))));
+        QVERIFY(QFileInfo::exists(playerFolder) && QFileInfo::exists(trackCache));
         QVERIFY(Defaults::standard().value(QStringLiteral("onboardingFinished")).toBool());
         // The failure line stays through a cancelled confirmation.
         QVERIFY(window.click(QStringLiteral("eraseButton")));
@@ -452,12 +455,7 @@ void SettingsPagesTest::linkOutcomeBannerUntilThePageLeaves()
 
 void SettingsPagesTest::screenshots_data()
 {
-    QTest::addColumn<QString>("scheme");
-    QTest::addColumn<QString>("language");
-    for (const QString scheme : {"light", "dark"}) {
-        for (const QString language : {"fr", "en"})
-            QTest::addRow("%s %s", qPrintable(scheme), qPrintable(language)) << scheme << language;
-    }
+    addSchemeAndLanguageRows();
 }
 
 // PNGs of both pages for people to look at (build/artifacts/screenshots/).
@@ -473,20 +471,16 @@ void SettingsPagesTest::screenshots()
     window.app->updater()->checkForUpdates();
     QVERIFY(eventually([&] { return window.app->updater()->hasAvailable(); }));
 
-    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
-    QDir().mkpath(dir);
     for (const Route::Kind kind : {Route::Settings, Route::Profile}) {
         QVERIFY(window.open(kind));
         QTest::qWait(1200);   // the mirroring load, the banner, the avatars
         const QString name = kind == Route::Settings ? QStringLiteral("settings") : QStringLiteral("profile");
-        const QString file = dir + QStringLiteral("/%1-%2-%3.png").arg(name, scheme, language);
+        const QString file = screenshotFolder() + QStringLiteral("/%1-%2-%3.png").arg(name, scheme, language);
         QVERIFY(window.grab(file));
         const QImage image(file);
         QVERIFY(!image.isNull());
-        const QColor corner = image.pixelColor(4, image.height() - 4);
-        const QColor canvas(scheme == QLatin1String("dark") ? "#141416" : "#f6f6f7");
-        QVERIFY2(std::abs(corner.red() - canvas.red()) <= 4 && std::abs(corner.blue() - canvas.blue()) <= 4,
-                 qPrintable(corner.name()));
+        const QString corner = notCanvas(image, QPoint(4, image.height() - 4), scheme);
+        QVERIFY2(corner.isEmpty(), qPrintable(corner));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "AppHarness.h"
 #include "AtspiTree.h"
 
+#include "common/Screenshots.h"
 #include "common/Standin.h"
 
 #include <QDir>
@@ -153,12 +154,7 @@ void MainWindowTest::screenReadersReachEveryView()
 
 void MainWindowTest::screenshots_data()
 {
-    QTest::addColumn<QString>("scheme");
-    QTest::addColumn<QString>("language");
-    for (const QString scheme : {"light", "dark"}) {
-        for (const QString language : {"fr", "en"})
-            QTest::addRow("%s %s", qPrintable(scheme), qPrintable(language)) << scheme << language;
-    }
+    addSchemeAndLanguageRows();
 }
 
 // PNGs of the main window for people to look at (build/artifacts/screenshots/): the listen page,
@@ -174,20 +170,16 @@ void MainWindowTest::screenshots()
     QVERIFY(app.clickWhenShown("navListen"));
     QVERIFY(app.libraryLoaded());
 
-    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
-    QDir().mkpath(dir);
     const auto grab = [&](const QString &name) {
-        const QString file = dir + QStringLiteral("/%1-%2-%3.png").arg(name, scheme, language);
+        const QString file = screenshotFolder() + QStringLiteral("/%1-%2-%3.png").arg(name, scheme, language);
         QFile::remove(file);
         app.send("grab " + file.toUtf8());
         QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
         const QImage image(file);
         QVERIFY(!image.isNull());
         // The sidebar's canvas of the appearance asked for, at its bottom left corner.
-        const QColor corner = image.pixelColor(4, image.height() - 4);
-        const QColor canvas(scheme == QLatin1String("dark") ? "#141416" : "#f6f6f7");
-        QVERIFY2(std::abs(corner.red() - canvas.red()) <= 4 && std::abs(corner.blue() - canvas.blue()) <= 4,
-                 qPrintable(corner.name()));
+        const QString corner = notCanvas(image, QPoint(4, image.height() - 4), scheme);
+        QVERIFY2(corner.isEmpty(), qPrintable(corner));
     };
     QTest::qWait(1500);   // covers fading in
     grab(QStringLiteral("main-listen"));

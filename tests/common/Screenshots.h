@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QString>
+#include <QTest>
+
+// Where screenshots for people to look at go: <build>/artifacts/screenshots/ (not committed).
+inline QString screenshotFolder()
+{
+    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// The rows "light fr" … "dark en" of a screenshot test, with the columns "scheme" and "language".
+inline void addSchemeAndLanguageRows()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("language");
+    for (const QString scheme : {"light", "dark"}) {
+        for (const QString language : {"fr", "en"})
+            QTest::addRow("%s %s", qPrintable(scheme), qPrintable(language)) << scheme << language;
+    }
+}
+
+// Empty when the pixel at `point` is the window canvas of the appearance `scheme` ("light" or
+// "dark"), within a few levels; otherwise the colour found, to show in the failure.
+inline QString notCanvas(const QImage &image, QPoint point, const QString &scheme)
+{
+    const QColor found = image.pixelColor(point);
+    const QColor canvas(scheme == QLatin1String("dark") ? "#141416" : "#f6f6f7");
+    const bool close = std::abs(found.red() - canvas.red()) <= 4 && std::abs(found.green() - canvas.green()) <= 4
+        && std::abs(found.blue() - canvas.blue()) <= 4;
+    return close ? QString() : found.name();
+}
