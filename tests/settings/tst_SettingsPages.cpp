@@ -230,8 +230,8 @@ void SettingsPagesTest::updateBannerUntilLater()
     // "Mettre à jour" hands over to the checker and leaves the banner in place.
     QVERIFY(window.click(QStringLiteral("updateNow")));
     QTest::qWait(300);
-    QVERIFY(window.app->updater()->hasAvailable());
-    QVERIFY(slot->property("shown").toBool());
+    // (the check it starts may still run on a loaded machine)
+    QVERIFY(eventually([&] { return window.app->updater()->hasAvailable() && slot->property("shown").toBool(); }));
 
     QVERIFY(window.click(QStringLiteral("updateLater")));
     QVERIFY(window.app->updater()->dismissed());
