@@ -46,13 +46,7 @@ QVariantList CardRowsModel::cardList() const
 
 void CardRowsModel::setCards(const QVariantList &cards)
 {
-    QList<LibraryCard> list;
-    list.reserve(cards.size());
-    for (const QVariant &value : cards) {
-        if (const std::optional<LibraryCard> card = fromVariant<LibraryCard>(value))
-            list.append(*card);
-    }
-    setCards(list);
+    setCards(fromVariantList<LibraryCard>(cards));
 }
 
 void CardRowsModel::setCards(const QList<LibraryCard> &cards)

@@ -4,6 +4,7 @@
 
 #include "AppHarness.h"
 
+#include "common/Screenshots.h"
 #include "common/Standin.h"
 
 #include <QDir>
@@ -90,12 +91,7 @@ void MenusInTheAppTest::likeFromTheTrackMenu()
 
 void MenusInTheAppTest::screenshots_data()
 {
-    QTest::addColumn<QString>("scheme");
-    QTest::addColumn<QString>("language");
-    for (const QString scheme : {"light", "dark"}) {
-        for (const QString language : {"fr", "en"})
-            QTest::addRow("%s %s", qPrintable(scheme), qPrintable(language)) << scheme << language;
-    }
+    addSchemeAndLanguageRows();
 }
 
 // PNGs for people to look at (build/artifacts/screenshots/): the track menu over the liked songs,
@@ -111,10 +107,8 @@ void MenusInTheAppTest::screenshots()
     QVERIFY(app.libraryLoaded());
     QTest::qWait(1500);   // covers fading in
 
-    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
-    QDir().mkpath(dir);
     const auto grab = [&](const QString &name) {
-        const QString file = dir + QStringLiteral("/%1-%2-%3.png").arg(name, scheme, language);
+        const QString file = screenshotFolder() + QStringLiteral("/%1-%2-%3.png").arg(name, scheme, language);
         QFile::remove(file);
         app.send("grab " + file.toUtf8());
         QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
