@@ -43,16 +43,3 @@ std::optional<T> fromVariant(const QVariant &value)
         return value.value<T>();
     return std::nullopt;
 }
-
-// The elements of a list from QML that hold exactly the type asked for, in order; others are left out.
-template<class T>
-QList<T> fromVariantList(const QVariantList &values)
-{
-    QList<T> list;
-    list.reserve(values.size());
-    for (const QVariant &value : values) {
-        if (std::optional<T> element = fromVariant<T>(value))
-            list.append(std::move(*element));
-    }
-    return list;
-}
