@@ -5,3 +5,8 @@ foreach(src IN LISTS settings_tests)
   target_sources(settings_${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../account/AccountFixture.cpp)
   target_include_directories(settings_${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../account)
 endforeach()
+# The pages' test builds the main window with a signed-in session for each case: alone, so that a
+# loaded machine neither stretches it past its time-out nor moves a control under a click.
+if(TARGET settings_tst_SettingsPages)
+  set_tests_properties(settings/tst_SettingsPages PROPERTIES RUN_SERIAL TRUE TIMEOUT 400)
+endif()

@@ -225,10 +225,17 @@ void SettingsPagesTest::updateBannerUntilLater()
     QVERIFY(eventually([&] { return window.item(QStringLiteral("updateBannerText")) != nullptr; }));
     QCOMPARE(window.item(QStringLiteral("updateBannerText"))->property("text").toString(),
              QStringLiteral("Orbel 2.4.0 est prête. Elle s'installe sans retélécharger l'app."));
-    QVERIFY(eventually([&] { return slot->height() > 24; }));
+    // Clicked once the banner has slid into place: a click meant for a button still moving may
+    // land on its neighbour.
+    QQuickItem *bannerLoader = slot->childItems().value(0);
+    QVERIFY(bannerLoader);
+    QVERIFY(eventually([&] {
+        return bannerLoader->opacity() == 1.0 && slot->height() == 24 + bannerLoader->implicitHeight();
+    }));
 
     // "Mettre à jour" hands over to the checker and leaves the banner in place.
     QVERIFY(window.click(QStringLiteral("updateNow")));
+    QVERIFY(!window.app->updater()->dismissed());
     QTest::qWait(300);
     // (the check it starts may still run on a loaded machine)
     QVERIFY(eventually([&] { return window.app->updater()->hasAvailable() && slot->property("shown").toBool(); }));
@@ -337,13 +344,19 @@ void SettingsPagesTest::profileListsEveryService()
     QVERIFY(window.ready());
     QVERIFY(window.open(Route::Profile));
     const QStringList order{"spotify", "apple_music", "deezer"};
-    qreal above = -1;
-    for (const QString &provider : order) {
-        QQuickItem *row = window.item(QStringLiteral("serviceRow_") + provider);
-        QVERIFY2(row, qPrintable(provider));
-        QVERIFY(row->mapToScene({0, 0}).y() > above);
-        above = row->mapToScene({0, 0}).y();
-    }
+    for (const QString &provider : order)
+        QVERIFY2(window.item(QStringLiteral("serviceRow_") + provider), qPrintable(provider));
+    // (once the column has placed the rows it just made)
+    QVERIFY(eventually([&] {
+        qreal above = -1;
+        for (const QString &provider : order) {
+            const qreal y = window.item(QStringLiteral("serviceRow_") + provider)->mapToScene({0, 0}).y();
+            if (y <= above)
+                return false;
+            above = y;
+        }
+        return true;
+    }));
     QQuickItem *deezer = window.item(QStringLiteral("serviceRow_deezer"));
     const auto inRow = [&](QQuickItem *row, const QString &name) {
         for (QQuickItem *child : row->findChildren<QQuickItem *>(name))
