@@ -50,10 +50,15 @@ private slots:
 
 private:
     static QVariantList labels(QQuickItem *segmented);
+
+    // A preferences file of this test's own: the suite's other tests share the session's home.
+    QTemporaryDir m_config;
 };
 
 void SettingsPagesTest::initTestCase()
 {
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
     Defaults::standard().setValue(QStringLiteral("language"), QStringLiteral("fr"));
     qputenv("ORBEL_REDUCE_MOTION", "1");
 }
