@@ -22,6 +22,10 @@ StandinState::StandinState()
         // Saved tracks of each library a sync writes; 0 keeps the demo catalogue's own lists.
         {"libraryTracks", 0},
         {"appleMusicTaken", false},
+        // Apple Music: the user's storefront, and how MusicKit JS's authorisation ends
+        // ("allow", "cancel" as the user closing it, or "fail")
+        {"appleMusicStorefront", "fr"},
+        {"musicKitAuthorization", "allow"},
         // Spotify Connect
         {"spotifyComputerDevice", true},
         {"spotifyDeviceName", QSysInfo::machineHostName()},

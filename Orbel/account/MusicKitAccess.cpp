@@ -23,26 +23,34 @@ std::shared_ptr<AppleMusicAccess> MusicKitAccess::shared()
 
 QCoro::Task<AppleMusicAccess::Authorization> MusicKitAccess::requestAuthorization()
 {
+    m_token.reset();
     MusicKit *kit = m_kit();
     if (!kit)
         co_return Authorization::notDetermined;
     switch (co_await kit->requestAuthorization()) {
     case MusicAuthorizationStatus::authorized:
-        co_return Authorization::authorized;
+        break;
     case MusicAuthorizationStatus::denied:
         co_return Authorization::denied;
     case MusicAuthorizationStatus::restricted:
         co_return Authorization::restricted;
     case MusicAuthorizationStatus::notDetermined:
-        break;
+        co_return Authorization::notDetermined;
     }
-    co_return Authorization::notDetermined;
+    try {
+        const QString token = co_await kit->authorizeUser();
+        m_token = token;
+    } catch (const MusicKitError &error) {
+        if (error.kind() == MusicKitError::denied)
+            co_return Authorization::denied;
+        // Not a refusal: the link goes on and fails for want of the token.
+    }
+    co_return Authorization::authorized;
 }
 
-QCoro::Task<QString> MusicKitAccess::userToken(QString developerToken)
+QCoro::Task<QString> MusicKitAccess::userToken(QString)
 {
-    MusicKit *kit = m_kit();
-    if (!kit)
-        throw std::runtime_error("no music catalogue layer");
-    co_return co_await kit->userToken(developerToken);
+    if (!m_token)
+        throw std::runtime_error("no music user token");
+    co_return QString(*m_token);   // a copy: QCoro moves from an lvalue it is handed
 }

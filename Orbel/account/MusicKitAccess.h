@@ -4,10 +4,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MusicKit;
 
-// Apple Music linking through the application's music catalogue layer.
+// Apple Music linking through the application's music catalogue layer. On this desktop the user's
+// permission and the music user token come together, from the layer's authorisation (MusicKit JS):
+// asking for the permission runs it, keeps the token it gives, and tells a cancel ("denied") from a
+// failure, which then shows as the token that could not be had.
 class MusicKitAccess : public AppleMusicAccess
 {
 public:
@@ -23,8 +27,10 @@ public:
     static std::shared_ptr<AppleMusicAccess> shared();
 
     QCoro::Task<Authorization> requestAuthorization() override;
+    // The token the authorisation gave (the layer used its own copy of the same developer token).
     QCoro::Task<QString> userToken(QString developerToken) override;
 
 private:
     KitSource m_kit;
+    std::optional<QString> m_token;
 };

@@ -33,16 +33,6 @@ QString uuidText(const QUuid &id)
     return id.toString(QUuid::WithoutBraces);
 }
 
-// The answer of the developer-token request.
-struct DeveloperToken
-{
-    QString developerToken;
-    static DeveloperToken fromJson(const QJsonObject &object)
-    {
-        return DeveloperToken{Json::requiredString(object, QStringLiteral("developerToken"))};
-    }
-};
-
 // The queries of a load. They report failure as an absent value instead of throwing, and hold
 // nothing of the Session, so that a load that stops waiting for them leaves nothing dangling.
 QCoro::Task<std::optional<ProfileRow>> queryProfile(QUuid user)
@@ -436,10 +426,9 @@ QCoro::Task<> Session::linkAppleMusic()
     std::optional<QString> userToken;
     try {
         if (access) {
-            const DeveloperToken developer =
-                co_await API::get<DeveloperToken>(QStringLiteral("/api/connections/apple-music/token"));
+            const QString developerToken = co_await API::appleMusicDeveloperToken();
             if (self)
-                userToken = co_await access->userToken(developer.developerToken);
+                userToken = co_await access->userToken(developerToken);
         }
     } catch (...) {
     }

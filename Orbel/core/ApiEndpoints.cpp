@@ -165,6 +165,12 @@ QCoro::Task<QString> completeLink(QString receipt)
     co_return Json::requiredString(body, QString::fromLatin1("outcome"));
 }
 
+QCoro::Task<QString> appleMusicDeveloperToken()
+{
+    const QJsonObject body = co_await getObject(QString::fromLatin1("/api/connections/apple-music/token"));
+    co_return Json::requiredString(body, QString::fromLatin1("developerToken"));
+}
+
 QCoro::Task<QString> connectAppleMusic(QString musicUserToken)
 {
     QJsonObject body;

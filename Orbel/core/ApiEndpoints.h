@@ -70,6 +70,8 @@ QCoro::Task<std::optional<ArtistPage>> artist(QString name);
 QCoro::Task<QList<EditablePlaylist>> playlists(MusicProvider provider);
 // Completes a link with the receipt of the callback; answers the outcome.
 QCoro::Task<QString> completeLink(QString receipt);
+// The developer token for the Apple Music API (MusicKit).
+QCoro::Task<QString> appleMusicDeveloperToken();
 // Hands the Apple Music user token to the backend; answers the outcome, "taken" on a 409.
 QCoro::Task<QString> connectAppleMusic(QString musicUserToken);
 

@@ -39,9 +39,14 @@ State &state()
     std::abort();
 }
 
+const QHash<QString, QString> &dictionaryLocked(const State &s)
+{
+    return s.testDictionary ? *s.testDictionary : orbelBuildConfigDictionary();
+}
+
 QString infoLocked(State &s, const QString &key)
 {
-    const QHash<QString, QString> &dictionary = s.testDictionary ? *s.testDictionary : orbelBuildConfigDictionary();
+    const QHash<QString, QString> &dictionary = dictionaryLocked(s);
     const auto it = dictionary.constFind(key);
     // No trimming: a value of blanks is accepted as written.
     if (it == dictionary.constEnd() || it->isEmpty())
@@ -84,6 +89,14 @@ QString info(const QString &key)
     State &s = state();
     QMutexLocker locker(&s.mutex);
     return infoLocked(s, key);
+}
+
+QString infoOr(const QString &key, const QString &fallback)
+{
+    State &s = state();
+    QMutexLocker locker(&s.mutex);
+    const QString value = dictionaryLocked(s).value(key);
+    return value.isEmpty() ? fallback : value;
 }
 
 QUrl apiURL()

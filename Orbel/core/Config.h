@@ -12,6 +12,8 @@ namespace Config {
 
 // The text stored under `key`; stops the application when it is missing or empty.
 QString info(const QString &key);
+// A setting a build may leave out: its text, or `fallback` when it is missing or empty.
+QString infoOr(const QString &key, const QString &fallback);
 
 QUrl apiURL();          // "OrbelAPIURL"
 QUrl supabaseURL();     // "OrbelSupabaseURL"

@@ -2,10 +2,14 @@
 
 #include "account/MusicKitAccess.h"
 #include "audio/SystemVolume.h"
+#include "core/API.h"
+#include "core/ApiEndpoints.h"
 #include "core/Config.h"
 #include "core/Network.h"
+#include "core/TransportError.h"
 #include "core/Translation.h"
 #include "musickit/CatalogMusicKit.h"
+#include "musickit/MusicKitJs.h"
 
 #include <QCoreApplication>
 
@@ -20,16 +24,46 @@ EngineSleeper realSleeper()
     };
 }
 
+namespace {
+// The backend hands out the developer token; no answer at all is a connection problem, anything
+// else means this build cannot use the catalogue.
+QCoro::Task<QString> backendDeveloperToken()
+{
+    try {
+        co_return co_await API::appleMusicDeveloperToken();
+    } catch (const TransportError &error) {
+        throw MusicKitError(MusicKitError::network, error.what());
+    } catch (const ApiFailure &failure) {
+        throw MusicKitError(failure.status == 0 ? MusicKitError::network : MusicKitError::developerToken,
+                            failure.what());
+    } catch (const std::exception &error) {
+        throw MusicKitError(MusicKitError::developerToken, error.what());
+    }
+}
+} // namespace
+
+CatalogMusicKit::Setup appleMusicSetup()
+{
+    CatalogMusicKit::Setup setup;
+    setup.baseURL = Config::serviceURL(QStringLiteral("OrbelAppleMusicURL"));
+    setup.storefront = Config::infoOr(QStringLiteral("OrbelAppleMusicStorefront"), QStringLiteral("us"));
+    setup.sender = [](QNetworkRequest request) -> QCoro::Task<MusicKitReply> {
+        const Network::Reply reply = co_await Network::send(std::move(request));
+        co_return MusicKitReply{reply.isHttp, reply.status, reply.body};
+    };
+    setup.developerToken = &backendDeveloperToken;
+    setup.authorizeUser = musicKitJsAuthorizer(
+        QUrl(Config::infoOr(QStringLiteral("OrbelMusicKitScriptURL"),
+                            QStringLiteral("https://js-cdn.music.apple.com/musickit/v3/musickit.js"))),
+        Config::website(), Config::version());
+    return setup;
+}
+
 MusicKit &sharedMusicKit()
 {
     if (MusicKit *installed = MusicKit::shared())
         return *installed;
-    auto sender = [](QNetworkRequest request) -> QCoro::Task<MusicKitReply> {
-        const Network::Reply reply = co_await Network::send(std::move(request));
-        co_return MusicKitReply{reply.isHttp, reply.status, reply.body};
-    };
-    auto *kit = new CatalogMusicKit(Config::serviceURL(QStringLiteral("OrbelAppleMusicURL")), sender,
-                                    QCoreApplication::instance());
+    auto *kit = new CatalogMusicKit(appleMusicSetup(), QCoreApplication::instance());
     MusicKit::setShared(kit);
     return *kit;
 }

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "musickit/MusicKit.h"
+#include "musickit/CatalogMusicKit.h"
 
 // Waits `seconds` on the main thread without blocking it. Tests pass one that
 // records the wait and returns at once.
@@ -50,9 +50,14 @@ private:
     EngineSleeper m_sleep;
 };
 
-// The process-wide MusicKit layer: the catalogue at "OrbelAppleMusicURL",
-// reached through the application's network stack, unless a test installed
-// another one with MusicKit::setShared.
+// The MusicKit layer as the application makes it: the Apple Music API at
+// "OrbelAppleMusicURL" (storefront "OrbelAppleMusicStorefront" until the user's
+// is known), reached through the application's network stack with the
+// backend's developer token; the user's authorisation through MusicKit JS from
+// "OrbelMusicKitScriptURL".
+CatalogMusicKit::Setup appleMusicSetup();
+// The process-wide MusicKit layer made of it, unless a test installed another
+// one with MusicKit::setShared.
 MusicKit &sharedMusicKit();
 
 class AppleMusicAccess;

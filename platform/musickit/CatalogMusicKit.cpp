@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QUrlQuery>
 
 namespace {
@@ -27,12 +28,24 @@ QString requiredString(const QJsonObject &object, const QString &key)
         throw MusicKitError(MusicKitError::other, "catalogue answer: bad " + key.toUtf8());
     return value.toString();
 }
+
+bool isStorefront(const QString &code)
+{
+    return code.size() == 2 && code.at(0) >= u'a' && code.at(0) <= u'z' && code.at(1) >= u'a' && code.at(1) <= u'z';
+}
+
+MusicKitError gone()
+{
+    return MusicKitError(MusicKitError::other, "music layer gone");
+}
 } // namespace
 
-CatalogMusicKit::CatalogMusicKit(QUrl baseURL, MusicKitSender sender, QObject *parent)
-    : MusicKit(parent), m_baseURL(std::move(baseURL)), m_sender(std::move(sender)),
-      m_player(new PreviewMusicKitPlayer(this))
+CatalogMusicKit::CatalogMusicKit(Setup setup, QObject *parent)
+    : MusicKit(parent), m_setup(std::move(setup)), m_player(new PreviewMusicKitPlayer(this))
 {
+    // The code goes into request paths: anything else than a plain code falls back to the default.
+    if (!isStorefront(m_setup.storefront))
+        m_setup.storefront = QStringLiteral("us");
 }
 
 CatalogMusicKit::~CatalogMusicKit() = default;
@@ -52,15 +65,38 @@ MusicKitPlayer &CatalogMusicKit::player()
     return *m_player;
 }
 
+QString CatalogMusicKit::storefront() const
+{
+    return m_userStorefront.value_or(m_setup.storefront);
+}
+
+QCoro::Task<QString> CatalogMusicKit::developerToken(bool fresh)
+{
+    if (fresh)
+        m_developerToken.reset();
+    if (m_developerToken)
+        co_return QString(*m_developerToken);   // a copy: QCoro moves from an lvalue it is handed
+    if (!m_setup.developerToken)
+        throw MusicKitError(MusicKitError::developerToken, "no developer token source");
+    QPointer<CatalogMusicKit> self(this);
+    const QString token = co_await m_setup.developerToken();
+    if (!self)
+        throw gone();
+    if (token.isEmpty())
+        throw MusicKitError(MusicKitError::developerToken, "empty developer token");
+    m_developerToken = token;
+    co_return token;
+}
+
 QCoro::Task<MusicKitReply> CatalogMusicKit::send(QNetworkRequest request)
 {
     // Without a catalogue address this build has no credentials for it.
-    if (!m_baseURL.isValid() || m_baseURL.isEmpty() || !m_sender)
+    if (!m_setup.baseURL.isValid() || m_setup.baseURL.isEmpty() || !m_setup.sender)
         throw MusicKitError(MusicKitError::developerToken, "no catalogue configured");
     request.setTransferTimeout(requestTimeoutMs);
     MusicKitReply reply;
     try {
-        reply = co_await m_sender(request);
+        reply = co_await m_setup.sender(request);
     } catch (const MusicKitError &) {
         throw;
     } catch (...) {
@@ -68,26 +104,97 @@ QCoro::Task<MusicKitReply> CatalogMusicKit::send(QNetworkRequest request)
     }
     if (!reply.isHttp)
         throw MusicKitError(MusicKitError::other, "catalogue answer is not HTTP");
-    if (reply.status == 401 || reply.status == 403)
-        throw MusicKitError(MusicKitError::developerToken, "catalogue refused the developer token");
-    if (reply.status < 200 || reply.status > 299)
-        throw MusicKitError(MusicKitError::other, "catalogue status " + QByteArray::number(reply.status));
     co_return reply;
+}
+
+QCoro::Task<MusicKitReply> CatalogMusicKit::sendAuthorized(QUrl url)
+{
+    QPointer<CatalogMusicKit> self(this);
+    for (bool retried = false;; retried = true) {
+        const QString developer = co_await developerToken(retried);
+        if (!self)
+            throw gone();
+        QNetworkRequest request(url);
+        request.setRawHeader("Accept", "application/json");
+        request.setRawHeader("Authorization", "Bearer " + developer.toUtf8());
+        if (m_userToken)
+            request.setRawHeader("Music-User-Token", m_userToken->toUtf8());
+        const MusicKitReply reply = co_await send(request);
+        if (!self)
+            throw gone();
+        if (reply.status == 401 || reply.status == 403) {
+            // A kept token may have expired: one fresh one, then the refusal stands.
+            if (!retried)
+                continue;
+            throw MusicKitError(MusicKitError::developerToken, "catalogue refused the developer token");
+        }
+        if (reply.status < 200 || reply.status > 299)
+            throw MusicKitError(MusicKitError::other, "catalogue status " + QByteArray::number(reply.status));
+        co_return reply;
+    }
 }
 
 QCoro::Task<QList<MusicKitSong>> CatalogMusicKit::catalogSongs(QStringList ids)
 {
-    QUrl url = endpoint(m_baseURL, QStringLiteral("/v1/catalog/%1/songs").arg(QLatin1String(storefront)));
+    QPointer<CatalogMusicKit> self(this);
+    if (m_userToken && !m_userStorefront) {
+        co_await learnStorefront();
+        if (!self)
+            throw gone();
+    }
+    QUrl url = endpoint(m_setup.baseURL, QStringLiteral("/v1/catalog/%1/songs").arg(storefront()));
     QStringList encoded;
     for (const auto &id : ids)
         encoded.append(QString::fromLatin1(QUrl::toPercentEncoding(id)));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("ids"), encoded.join(u','));
     url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
-    QNetworkRequest request(url);
-    request.setRawHeader("Accept", "application/json");
-    const MusicKitReply reply = co_await send(request);
+    const MusicKitReply reply = co_await sendAuthorized(url);
     co_return decodeSongs(reply.body);
+}
+
+QCoro::Task<QString> CatalogMusicKit::authorizeUser()
+{
+    if (!m_setup.authorizeUser)
+        throw MusicKitError(MusicKitError::other, "no user authorisation on this build");
+    QPointer<CatalogMusicKit> self(this);
+    const QString developer = co_await developerToken(false);
+    if (!self)
+        throw gone();
+    const QString token = co_await m_setup.authorizeUser(developer);
+    if (!self)
+        throw gone();
+    if (token.isEmpty())
+        throw MusicKitError(MusicKitError::other, "authorisation without a user token");
+    m_userToken = token;
+    m_userStorefront.reset();
+    co_await learnStorefront();
+    co_return token;
+}
+
+QCoro::Task<> CatalogMusicKit::learnStorefront()
+{
+    QPointer<CatalogMusicKit> self(this);
+    std::optional<QString> found;
+    try {
+        const MusicKitReply reply = co_await sendAuthorized(endpoint(m_setup.baseURL, QStringLiteral("/v1/me/storefront")));
+        found = decodeStorefront(reply.body);
+    } catch (const MusicKitError &) {
+        // The configured storefront serves meanwhile; the next catalogue request asks again.
+    }
+    if (self && found)
+        m_userStorefront = found;
+}
+
+std::optional<QString> CatalogMusicKit::decodeStorefront(const QByteArray &body)
+{
+    const QJsonArray data = QJsonDocument::fromJson(body).object().value(QStringLiteral("data")).toArray();
+    if (data.isEmpty())
+        return std::nullopt;
+    const QString code = data.first().toObject().value(QStringLiteral("id")).toString();
+    if (!isStorefront(code))
+        return std::nullopt;
+    return code;
 }
 
 QList<MusicKitSong> CatalogMusicKit::decodeSongs(const QByteArray &body)
@@ -122,17 +229,4 @@ QList<MusicKitSong> CatalogMusicKit::decodeSongs(const QByteArray &body)
         songs.append(song);
     }
     return songs;
-}
-
-QCoro::Task<QString> CatalogMusicKit::userToken(QString developerToken)
-{
-    QNetworkRequest request(endpoint(m_baseURL, QStringLiteral("/v1/me/token")));
-    request.setRawHeader("Accept", "application/json");
-    request.setRawHeader("Authorization", "Bearer " + developerToken.toUtf8());
-    const MusicKitReply reply = co_await send(request);
-    const QJsonDocument document = QJsonDocument::fromJson(reply.body);
-    const QJsonValue token = document.object().value(QStringLiteral("musicUserToken"));
-    if (!token.isString() || token.toString().isEmpty())
-        throw MusicKitError(MusicKitError::other, "token answer without musicUserToken");
-    co_return token.toString();
 }

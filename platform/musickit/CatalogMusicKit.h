@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 // One HTTP answer as the application's network layer gives it.
 struct MusicKitReply {
@@ -15,35 +16,60 @@ struct MusicKitReply {
 };
 // Sends one request; throws (anything) when no answer came at all.
 using MusicKitSender = std::function<QCoro::Task<MusicKitReply>(QNetworkRequest request)>;
+// This build's developer token, as the backend hands it out; throws MusicKitError when it cannot be
+// had (`network` when the backend gave no answer).
+using DeveloperTokenSource = std::function<QCoro::Task<QString>()>;
+// The user's authorisation with a developer token: the music user token. Throws MusicKitError,
+// `denied` when the user cancels.
+using UserAuthorizer = std::function<QCoro::Task<QString>(QString developerToken)>;
 
 class PreviewMusicKitPlayer;
 
-// The catalogue at a base URL (the Apple Music API's shape: songs under
-// "/v1/catalog/<storefront>/songs", the user token under "/v1/me/token"), and
-// a player of the songs' preview audio. There is no system prompt on this
-// desktop: access counts as granted, and previews need no subscription.
+// The Apple Music API at a base URL, and a player of the songs' preview audio. Every request
+// carries the developer token ("Authorization: Bearer …"), fetched when first needed and kept; a
+// catalogue that refuses it (401 or 403) gets one freshly fetched token, and only a second refusal
+// is the developer-token failure. Once the user has authorised the app, requests also carry the
+// music user token and go to the user's storefront; until then to the configured one. There is no
+// system prompt on this desktop: playing counts as authorised, and previews need no subscription.
 class CatalogMusicKit : public MusicKit
 {
     Q_OBJECT
 public:
-    CatalogMusicKit(QUrl baseURL, MusicKitSender sender, QObject *parent = nullptr);
+    struct Setup {
+        QUrl baseURL;
+        // The storefront until the user's is known (a two-letter code).
+        QString storefront = QStringLiteral("us");
+        MusicKitSender sender;
+        DeveloperTokenSource developerToken;
+        UserAuthorizer authorizeUser;
+    };
+
+    explicit CatalogMusicKit(Setup setup, QObject *parent = nullptr);
     ~CatalogMusicKit() override;
 
     QCoro::Task<MusicAuthorizationStatus> requestAuthorization() override;
     QCoro::Task<MusicSubscription> currentSubscription() override;
     QCoro::Task<QList<MusicKitSong>> catalogSongs(QStringList ids) override;
-    QCoro::Task<QString> userToken(QString developerToken) override;
+    QCoro::Task<QString> authorizeUser() override;
     MusicKitPlayer &player() override;
 
-    static constexpr const char *storefront = "fr";
+    // Where catalogue requests go: the user's storefront once known, else the configured one.
+    QString storefront() const;
 
     // The songs of one catalogue answer; throws MusicKitError when it does not decode.
     static QList<MusicKitSong> decodeSongs(const QByteArray &body);
+    // The storefront of a "/v1/me/storefront" answer; none unless it is a plain two-letter code.
+    static std::optional<QString> decodeStorefront(const QByteArray &body);
 
 private:
+    QCoro::Task<QString> developerToken(bool fresh);
     QCoro::Task<MusicKitReply> send(QNetworkRequest request);
+    QCoro::Task<MusicKitReply> sendAuthorized(QUrl url);
+    QCoro::Task<> learnStorefront();
 
-    QUrl m_baseURL;
-    MusicKitSender m_sender;
+    Setup m_setup;
     PreviewMusicKitPlayer *m_player;
+    std::optional<QString> m_developerToken;
+    std::optional<QString> m_userToken;
+    std::optional<QString> m_userStorefront;
 };

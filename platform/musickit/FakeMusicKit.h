@@ -86,7 +86,9 @@ public:
     QList<QStringList> catalogRequests;
     int authorizationRequests = 0;
     int subscriptionReads = 0;
+    // Absent: the user's authorisation fails with `authorizationFailure`.
     std::optional<QString> token = QStringLiteral("music-user-token");
+    MusicKitError::Kind authorizationFailure = MusicKitError::other;
 
     void addSong(const QString &id, const QString &title = {})
     {
@@ -124,10 +126,10 @@ public:
         }
         co_return songs;
     }
-    QCoro::Task<QString> userToken(QString) override
+    QCoro::Task<QString> authorizeUser() override
     {
         if (!token)
-            throw MusicKitError(MusicKitError::other, "no token");
+            throw MusicKitError(authorizationFailure, "no token");
         co_return QString(*token);
     }
     MusicKitPlayer &player() override { return *m_player; }

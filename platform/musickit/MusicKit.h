@@ -9,7 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 // Access to the music catalogue and the application's music player:
-// authorisation, the subscription, catalogue songs, the user token, and the
+// authorisation, the subscription, catalogue songs, the user's authorisation, and the
 // one player. Used from the GUI thread. Tests install a fake.
 class MusicKit : public QObject
 {
@@ -23,8 +23,10 @@ public:
     // The catalogue songs matching any of `ids`, in the catalogue's order.
     // Throws MusicKitError.
     virtual QCoro::Task<QList<MusicKitSong>> catalogSongs(QStringList ids) = 0;
-    // The user's music token, asked with the developer token. Throws MusicKitError.
-    virtual QCoro::Task<QString> userToken(QString developerToken) = 0;
+    // The user lets the app use their Apple Music account (signing in if needed). Gives the music
+    // user token, which the layer keeps for the requests that follow. Throws MusicKitError:
+    // `denied` when the user cancels.
+    virtual QCoro::Task<QString> authorizeUser() = 0;
     virtual MusicKitPlayer &player() = 0;
 
     // The process-wide instance, installed by the application (or a test);

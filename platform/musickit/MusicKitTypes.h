@@ -45,10 +45,11 @@ struct MusicSubscription {
 };
 
 // Every failure of the layer. `developerToken` stands for a catalogue that
-// refuses this build's credentials; `network` for no answer at all.
+// refuses this build's credentials; `network` for no answer at all; `denied`
+// for a user who cancelled the authorisation.
 class MusicKitError : public std::exception {
 public:
-    enum Kind { developerToken, network, other };
+    enum Kind { developerToken, network, denied, other };
     MusicKitError(Kind kind, QByteArray what) : m_kind(kind), m_what(std::move(what)) {}
     Kind kind() const noexcept { return m_kind; }
     const char *what() const noexcept override { return m_what.constData(); }

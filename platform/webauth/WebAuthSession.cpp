@@ -41,7 +41,7 @@ bool WebAuthSession::start()
         if (self)
             self->fail(WebAuthError::Cancelled);
     };
-    m_web = WebEngine::module()->openAuthWindow(m_url, m_scheme, m_title, std::move(hooks));
+    m_web = WebEngine::module()->openAuthWindow(m_url, m_html, m_scheme, m_title, std::move(hooks));
     return m_web != nullptr;
 }
 
@@ -83,10 +83,11 @@ void WebAuthSession::closeWindow()
         m_web->close();
 }
 
-QCoro::Task<QUrl> WebAuthSession::authenticate(QUrl url, QString callbackScheme, QString title)
+QCoro::Task<QUrl> WebAuthSession::authenticate(QUrl url, QString callbackScheme, QString title, QString html)
 {
     auto *session = new WebAuthSession(url, callbackScheme);
     session->setTitle(title);
+    session->setPage(html);
     if (!session->start()) {
         session->deleteLater();
         throw WebAuthError(WebAuthError::Failed);

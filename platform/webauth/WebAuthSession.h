@@ -43,13 +43,16 @@ public:
     static void registerScheme(const QByteArray &scheme);
 
     // Runs one sign-in window and gives back the callback URL. Throws WebAuthError when the user
-    // closes the window or it cannot be shown.
-    static QCoro::Task<QUrl> authenticate(QUrl url, QString callbackScheme, QString title);
+    // closes the window or it cannot be shown. With `html`, the window shows that page as if it
+    // came from `url` instead of loading `url`.
+    static QCoro::Task<QUrl> authenticate(QUrl url, QString callbackScheme, QString title, QString html = {});
 
     WebAuthSession(const QUrl &url, const QString &callbackScheme, QObject *parent = nullptr);
     ~WebAuthSession() override;
 
     void setTitle(const QString &title) { m_title = title; }
+    // A page of our own to show in place of loading the URL, which then gives it its origin.
+    void setPage(const QString &html) { m_html = html; }
 
     // Shows the window and starts loading. False when the web engine or the window could not be
     // made; finished() is then not emitted.
@@ -77,6 +80,7 @@ private:
     QUrl m_url;
     QString m_scheme;
     QString m_title;
+    QString m_html;
     std::unique_ptr<WebAuthWindow> m_web;
     bool m_finished = false;
     QUrl m_callback;

@@ -65,6 +65,22 @@ Window {
         id: view
         objectName: "webAuthView"
         anchors.fill: parent
+        // A sign-in that opens its own window (window.open) gets it over the page, in the same
+        // profile, and keeps it as the opener's popup until that window closes itself.
+        onNewWindowRequested: function (request) {
+            popup.visible = true
+            request.openIn(popup)
+        }
+    }
+    WebEngineView {
+        id: popup
+        objectName: "webAuthPopup"
+        anchors.fill: parent
+        visible: false
+        onWindowCloseRequested: {
+            visible = false
+            url = "about:blank"
+        }
     }
 }
 )";
@@ -87,7 +103,7 @@ public:
         delete m_engine;
     }
 
-    bool open(const QUrl &url, const QString &title)
+    bool open(const QUrl &url, const QString &html, const QString &title)
     {
         m_engine = new QQmlEngine;
         auto *profile = new QQuickWebEngineProfile(m_engine);
@@ -105,13 +121,16 @@ public:
             return false;
         }
         QObject *view = m_window->findChild<QObject *>(QStringLiteral("webAuthView"));
-        if (!view) {
+        QObject *popup = m_window->findChild<QObject *>(QStringLiteral("webAuthPopup"));
+        if (!view || !popup) {
             delete m_window.data();
             return false;
         }
-        view->setProperty("profile", QVariant::fromValue(profile));
-        QObject::connect(view, SIGNAL(navigationRequested(QWebEngineNavigationRequest *)),
-                         &m_relay, SLOT(navigationRequested(QWebEngineNavigationRequest *)));
+        for (QObject *each : {view, popup}) {
+            each->setProperty("profile", QVariant::fromValue(profile));
+            QObject::connect(each, SIGNAL(navigationRequested(QWebEngineNavigationRequest *)),
+                             &m_relay, SLOT(navigationRequested(QWebEngineNavigationRequest *)));
+        }
         m_relay.onNavigation = [this](QWebEngineNavigationRequest *request) {
             if (!request || request->url().scheme().compare(m_scheme, Qt::CaseInsensitive) != 0)
                 return;
@@ -125,7 +144,10 @@ public:
         m_window->setTitle(title);
         if (QWindow *owner = QGuiApplication::focusWindow())
             m_window->setTransientParent(owner);
-        view->setProperty("url", url);
+        if (html.isEmpty())
+            view->setProperty("url", url);
+        else
+            QMetaObject::invokeMethod(view, "loadHtml", Q_ARG(QString, html), Q_ARG(QUrl, url));
         m_window->show();
         m_window->requestActivate();
         return true;
@@ -170,11 +192,11 @@ public:
         }
     }
 
-    std::unique_ptr<WebAuthWindow> openAuthWindow(const QUrl &url, const QString &callbackScheme, const QString &title,
-                                                  AuthHooks hooks) override
+    std::unique_ptr<WebAuthWindow> openAuthWindow(const QUrl &url, const QString &html, const QString &callbackScheme,
+                                                  const QString &title, AuthHooks hooks) override
     {
         auto window = std::make_unique<AuthWindow>(callbackScheme.toLower(), std::move(hooks));
-        if (!window->open(url, title))
+        if (!window->open(url, html, title))
             return nullptr;
         return window;
     }

@@ -42,10 +42,13 @@ public:
     // URL schemes whose navigations must reach the application. Takes effect only before the
     // first profile exists, which is why the module registers them as soon as it is loaded.
     virtual void registerSchemes(const QList<QByteArray> &schemes) = 0;
-    // Opens a window on `url`; navigations to `callbackScheme` are stopped and reported. Null when
-    // the window could not be made.
-    virtual std::unique_ptr<WebAuthWindow> openAuthWindow(const QUrl &url, const QString &callbackScheme,
-                                                          const QString &title, AuthHooks hooks) = 0;
+    // Opens a window on `url`, or, when `html` is given, on that page as if it came from `url`
+    // (its origin, and the base of its relative addresses). Navigations to `callbackScheme` are
+    // stopped and reported; a window the page opens (a sign-in popup) shows over it. Null when the
+    // window could not be made.
+    virtual std::unique_ptr<WebAuthWindow> openAuthWindow(const QUrl &url, const QString &html,
+                                                          const QString &callbackScheme, const QString &title,
+                                                          AuthHooks hooks) = 0;
 };
 
 // The module's one exported function, looked up by name.

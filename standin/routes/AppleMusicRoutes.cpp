@@ -1,11 +1,8 @@
-// The Apple Music catalogue as our MusicKit layer reads it, in the shape of the Apple Music API.
-// The developer token is the one the backend's "/api/connections/apple-music/token" hands out.
-// Catalogue reads may come without one (the layer plays previews of public catalogue songs), but a
-// request that does carry "Authorization" must carry a valid token, or it is answered 401.
+// The Apple Music API as the real service speaks it, and MusicKit JS for web apps.
 //
-//   GET /v1/me/token   (Authorization: Bearer <developer token>, required)
-//       200 {"musicUserToken": "<token>"}: the user token that the Apple Music link then sends to
-//       the backend's "/api/connections/apple-music"
+// Every catalogue request needs "Authorization: Bearer <developer token>", the token the backend's
+// "/api/connections/apple-music/token" hands out (401 without a valid one). The storefront in the
+// path must be one the service knows (404 otherwise) and shows in the answer's hrefs.
 //
 //   GET /v1/catalog/<storefront>/songs/<id>
 //       200 {"data": [Song]}  or 404 {"errors": [{"status": "404", "code": "40400", ...}]}
@@ -13,8 +10,22 @@
 //       200 {"data": [Song, ...]}   (unknown ids are left out; no ids: 400)
 //   GET /v1/catalog/<storefront>/search?term=<text>&types=songs&limit=<n>
 //       200 {"results": {"songs": {"data": [Song, ...]}}}   ({"results": {}} when nothing matches)
-//   GET /v1/me/storefront   (also needs the "Music-User-Token" header)
-//       200 {"data": [{"id": "fr", "type": "storefronts", "attributes": {"name": "France", ...}}]}
+//   GET /v1/me/storefront   (also needs a "Music-User-Token" that MusicKit JS gave: 403 otherwise)
+//       200 {"data": [{"id": <the "appleMusicStorefront" setting>, "type": "storefronts", ...}]}
+//
+// MusicKit JS, standing for the script web apps load:
+//   GET /musickit/v3/musickit.js
+//       defines MusicKit.configure({developerToken, app}) → a promise of the instance, whose
+//       authorize() is a promise of the music user token, then fires "musickitloaded" on document.
+//       authorize() opens GET /musickit/authorize in a window of its own, as the real one opens
+//       its sign-in; the user's sign-in is not drawn: that page asks POST /musickit/authorize at
+//       once with the developer token its opener sends it, answers the opener and closes.
+//   POST /musickit/authorize   (body: the developer token as text)
+//       200 {"musicUserToken": "<token>"}, the token the Apple Music link then sends to the
+//       backend's "/api/connections/apple-music"; by the "musicKitAuthorization" setting
+//       "cancel": 401 {"errorCode": "UNAUTHORIZED_ERROR"} (the user closed the sign-in),
+//       "fail": 500 {"errorCode": "AUTHORIZATION_ERROR"}; an invalid developer token: 401
+//       {"errorCode": "INVALID_TOKEN"}. authorize() rejects with an error carrying that errorCode.
 //
 // Song:
 //   {"id": "<catalogue id>", "type": "songs", "href": "/v1/catalog/<sf>/songs/<id>",
@@ -45,11 +56,8 @@ void appleError(httplib::Response &response, int status, const char *code, const
     }}}}, status);
 }
 
-bool checkDeveloperToken(Service &service, const httplib::Request &request, httplib::Response &response,
-                         bool required = false)
+bool checkDeveloperToken(Service &service, const httplib::Request &request, httplib::Response &response)
 {
-    if (!required && !request.has_header("Authorization"))
-        return true;
     const QString token = Reply::bearer(request);
     if (token.isEmpty() || !service.state().serviceTokenUser("appleDeveloper", token)) {
         appleError(response, 401, "40100", "Unauthorized", QStringLiteral("A valid developer token is required"));
@@ -88,6 +96,96 @@ QJsonObject songJson(const StandinState &state, const QString &storefront, const
     };
 }
 
+// The storefronts of the real service that the stand-in serves (the catalogue is the same in each).
+bool knownStorefront(const QString &code)
+{
+    static const QStringList known{"us", "fr", "gb", "de", "ca", "be", "ch", "es", "it", "jp"};
+    return known.contains(code);
+}
+
+// The developer token, then the storefront of the path (its first match); false once answered.
+bool checkCatalogueRequest(Service &service, const httplib::Request &request, httplib::Response &response)
+{
+    if (!checkDeveloperToken(service, request, response))
+        return false;
+    if (!knownStorefront(QString::fromStdString(request.matches[1]))) {
+        appleError(response, 404, "40400", "Resource Not Found", QStringLiteral("Storefront not found"));
+        return false;
+    }
+    return true;
+}
+
+// MusicKit JS as the stand-in serves it; %1 is the address of the stand-in's Apple Music service.
+// Like the real script, authorize() opens a sign-in window of the service's own origin, which
+// answers the opener by message and closes itself.
+const char *const musicKitScript = R"js(
+(function () {
+  var base = "%1";
+  var instance = null;
+  function failure(code, message) { var error = new Error(message); error.errorCode = code; return error; }
+  function Instance(config) { this.developerToken = config.developerToken; this.musicUserToken = null; }
+  Instance.prototype.authorize = function () {
+    var self = this;
+    return new Promise(function (resolve, reject) {
+      var popup = window.open(base + "/musickit/authorize", "musickit-authorize", "width=480,height=640");
+      if (!popup) {
+        reject(failure("AUTHORIZATION_ERROR", "no sign-in window"));
+        return;
+      }
+      function answer(event) {
+        if (event.origin !== base || event.source !== popup) return;
+        var data = event.data || {};
+        if (data.ready) {
+          popup.postMessage({ developerToken: self.developerToken || "" }, base);
+          return;
+        }
+        window.removeEventListener("message", answer);
+        if (data.musicUserToken) {
+          self.musicUserToken = data.musicUserToken;
+          resolve(data.musicUserToken);
+        } else {
+          reject(failure(data.errorCode || "AUTHORIZATION_ERROR", "not authorised"));
+        }
+      }
+      window.addEventListener("message", answer);
+    });
+  };
+  window.MusicKit = {
+    configure: function (config) { instance = new Instance(config || {}); return Promise.resolve(instance); },
+    getInstance: function () { return instance; }
+  };
+  document.dispatchEvent(new Event("musickitloaded"));
+})();
+)js";
+
+// The sign-in window: it takes the developer token from its opener, asks POST /musickit/authorize
+// and hands the answer back.
+const char *const authorizePage = R"page(<!doctype html>
+<html><head><meta charset="utf-8"><title>Apple Music</title></head>
+<body>
+<script>
+window.addEventListener("message", function (event) {
+  if (event.source !== window.opener || !event.data || typeof event.data.developerToken !== "string") return;
+  var request = new XMLHttpRequest();
+  function reply(answer) {
+    event.source.postMessage(answer, event.origin);
+    window.close();
+  }
+  request.open("POST", "/musickit/authorize");
+  request.setRequestHeader("Content-Type", "text/plain");
+  request.onload = function () {
+    var answer = {};
+    try { answer = JSON.parse(request.responseText); } catch (e) {}
+    reply(request.status === 200 ? answer : { errorCode: answer.errorCode || "AUTHORIZATION_ERROR" });
+  };
+  request.onerror = function () { reply({ errorCode: "NETWORK_ERROR" }); };
+  request.send(event.data.developerToken);
+});
+if (window.opener) window.opener.postMessage({ ready: true }, "*");
+</script>
+</body></html>
+)page";
+
 const CatalogueSong *songWithId(const StandinState &state, const QString &id)
 {
     return state.catalogue().song(state.catalogue().keyFor(Provider::AppleMusic, "track", id));
@@ -102,7 +200,7 @@ void appleMusic(Service &service)
     StandinState &state = service.state();
 
     service.route("GET", "/v1/catalog/([a-z]{2})/songs/([^/]+)", [&](const httplib::Request &request, httplib::Response &response) {
-        if (!checkDeveloperToken(service, request, response))
+        if (!checkCatalogueRequest(service, request, response))
             return;
         const QString storefront = QString::fromStdString(request.matches[1]);
         const CatalogueSong *song = songWithId(state, QString::fromStdString(request.matches[2]));
@@ -114,7 +212,7 @@ void appleMusic(Service &service)
     });
 
     service.route("GET", "/v1/catalog/([a-z]{2})/songs", [&](const httplib::Request &request, httplib::Response &response) {
-        if (!checkDeveloperToken(service, request, response))
+        if (!checkCatalogueRequest(service, request, response))
             return;
         const QString storefront = QString::fromStdString(request.matches[1]);
         const QStringList ids = Reply::param(request, "ids").split(',', Qt::SkipEmptyParts);
@@ -130,7 +228,7 @@ void appleMusic(Service &service)
     });
 
     service.route("GET", "/v1/catalog/([a-z]{2})/search", [&](const httplib::Request &request, httplib::Response &response) {
-        if (!checkDeveloperToken(service, request, response))
+        if (!checkCatalogueRequest(service, request, response))
             return;
         const QString storefront = QString::fromStdString(request.matches[1]);
         const QString term = Reply::param(request, "term").toLower();
@@ -146,24 +244,41 @@ void appleMusic(Service &service)
                                              : QJsonObject{{"results", QJsonObject{{"songs", QJsonObject{{"data", data}}}}}});
     });
 
-    service.route("GET", "/v1/me/token", [&](const httplib::Request &request, httplib::Response &response) {
-        if (!checkDeveloperToken(service, request, response, true))
-            return;
-        const QString user = *state.serviceTokenUser("appleDeveloper", Reply::bearer(request));
-        Reply::json(response, QJsonObject{{"musicUserToken", state.issueServiceToken("appleMusicUser", user, 180 * 24 * 3600)}});
-    });
-
     service.route("GET", "/v1/me/storefront", [&](const httplib::Request &request, httplib::Response &response) {
-        if (!checkDeveloperToken(service, request, response, true))
+        if (!checkDeveloperToken(service, request, response))
             return;
-        if (!request.has_header("Music-User-Token") || request.get_header_value("Music-User-Token").empty()) {
-            appleError(response, 403, "40300", "Forbidden", QStringLiteral("A music user token is required"));
+        const QString userToken = QString::fromStdString(request.get_header_value("Music-User-Token"));
+        if (userToken.isEmpty() || !state.serviceTokenUser("appleMusicUser", userToken)) {
+            appleError(response, 403, "40300", "Forbidden", QStringLiteral("A valid music user token is required"));
             return;
         }
+        const QString storefront = state.setting("appleMusicStorefront").toString();
         Reply::json(response, QJsonObject{{"data", QJsonArray{QJsonObject{
-            {"id", "fr"}, {"type", "storefronts"}, {"href", "/v1/storefronts/fr"},
-            {"attributes", QJsonObject{{"name", "France"}, {"defaultLanguageTag", "fr-FR"}}},
+            {"id", storefront}, {"type", "storefronts"}, {"href", "/v1/storefronts/" + storefront},
+            {"attributes", QJsonObject{{"name", storefront.toUpper()}}},
         }}}});
+    });
+
+    service.route("GET", "/musickit/v3/musickit.js", [&](const httplib::Request &, httplib::Response &response) {
+        response.set_content(QString::fromUtf8(musicKitScript).arg(state.baseUrl("applemusic")).toStdString(),
+                             "application/javascript; charset=utf-8");
+    });
+
+    service.route("GET", "/musickit/authorize", [&](const httplib::Request &, httplib::Response &response) {
+        response.set_content(authorizePage, "text/html; charset=utf-8");
+    });
+
+    service.route("POST", "/musickit/authorize", [&](const httplib::Request &request, httplib::Response &response) {
+        const auto user = state.serviceTokenUser("appleDeveloper", QString::fromStdString(request.body).trimmed());
+        const QString outcome = state.setting("musicKitAuthorization").toString();
+        if (!user)
+            Reply::json(response, QJsonObject{{"errorCode", "INVALID_TOKEN"}}, 401);
+        else if (outcome == QLatin1String("cancel"))
+            Reply::json(response, QJsonObject{{"errorCode", "UNAUTHORIZED_ERROR"}}, 401);
+        else if (outcome == QLatin1String("fail"))
+            Reply::json(response, QJsonObject{{"errorCode", "AUTHORIZATION_ERROR"}}, 500);
+        else
+            Reply::json(response, QJsonObject{{"musicUserToken", state.issueServiceToken("appleMusicUser", *user, 180 * 24 * 3600)}});
     });
 }
 

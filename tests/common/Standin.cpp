@@ -102,6 +102,8 @@ QHash<QString, QString> Standin::configDictionary() const
     dictionary.insert(QStringLiteral("OrbelDeezerAPIURL"), url(QStringLiteral("deezer")).toString());
     dictionary.insert(QStringLiteral("OrbelLyricsURL"), url(QStringLiteral("lyrics")).toString());
     dictionary.insert(QStringLiteral("OrbelAppleMusicURL"), url(QStringLiteral("applemusic")).toString());
+    dictionary.insert(QStringLiteral("OrbelMusicKitScriptURL"),
+                      url(QStringLiteral("applemusic")).toString() + QStringLiteral("/musickit/v3/musickit.js"));
     dictionary.insert(QStringLiteral("OrbelUpdateFeedURL"), backend + QStringLiteral("/appcast.xml"));
     return dictionary;
 }

@@ -1,14 +1,19 @@
-// The MusicKit layer as the application builds it, against the stand-in's
-// catalogue: songs in the catalogue's order, and a preview that plays.
+// The MusicKit layer as the application builds it, against the stand-in's Apple Music API: the
+// developer token the backend hands out on every catalogue request, one fresh token after a
+// refusal, songs in the catalogue's order with a preview that plays, and a Spotify track played
+// through its Apple Music match on the same catalogue.
 
+#include "common/HostedSignIn.h"
 #include "common/PlaybackFailure.h"
 #include "common/Standin.h"
 
-#include "account/AppleMusicAccess.h"
+#include "core/API.h"
 #include "core/Config.h"
-#include "musickit/MusicKit.h"
+#include "core/MusicProvider.h"
 #include "core/Translation.h"
 #include "playback/AppleMusicEngine.h"
+#include "playback/SpotifyEngine.h"
+#include "playback/SpotifyViaAppleEngine.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -20,13 +25,21 @@ class CatalogMusicKitTest : public QObject
 
 private slots:
     void initTestCase();
+    void init();
+    void catalogueNeedsTheDeveloperToken();
     void catalogueSongsAndTheirPreview();
+    void refusedTokenIsFetchedOnceMore();
     void engineRetriesThenNamesTheCause();
-    void userTokenForLinking();
+    void spotifyFallbackPlaysTheMatch();
 
 private:
+    int developerTokenRequests() const;
+
     std::unique_ptr<Standin> m_standin;
+    StandinUser m_user;
     QStringList m_ids;
+    // A layer of its own per test: no token kept from another test.
+    std::unique_ptr<CatalogMusicKit> m_kit;
 };
 
 void CatalogMusicKitTest::initTestCase()
@@ -34,9 +47,12 @@ void CatalogMusicKitTest::initTestCase()
     m_standin = std::make_unique<Standin>();
     QVERIFY(m_standin->isRunning());
     Config::setDictionaryForTesting(m_standin->configDictionary());
+    m_user = m_standin->createUser({QStringLiteral("spotify")});
+    QVERIFY(signInHostedClient(m_user));
+    const QString developerToken = QCoro::waitFor(API::appleMusicDeveloperToken());
     QByteArray body;
-    QCOMPARE(m_standin->call(QStringLiteral("applemusic"), "GET", "/v1/catalog/fr/search?term=a&types=songs&limit=3",
-                             {}, &body),
+    QCOMPARE(m_standin->call(QStringLiteral("applemusic"), "GET", "/v1/catalog/us/search?term=a&types=songs&limit=3",
+                             {}, &body, {{"Authorization", "Bearer " + developerToken.toUtf8()}}),
              200);
     const QJsonArray songs = QJsonDocument::fromJson(body)["results"]["songs"]["data"].toArray();
     for (const QJsonValue &song : songs)
@@ -44,9 +60,39 @@ void CatalogMusicKitTest::initTestCase()
     QVERIFY2(m_ids.size() >= 2, body.constData());
 }
 
+void CatalogMusicKitTest::init()
+{
+    m_standin->clearFaults();
+    m_standin->clearRequests();
+    m_kit = std::make_unique<CatalogMusicKit>(appleMusicSetup());
+}
+
+int CatalogMusicKitTest::developerTokenRequests() const
+{
+    int count = 0;
+    for (const RecordedRequest &request : m_standin->requests(QStringLiteral("backend")))
+        count += request.path() == "/api/connections/apple-music/token";
+    return count;
+}
+
+// The real service answers a catalogue request without the developer token, or with one it does
+// not know, with 401; an unknown storefront with 404.
+void CatalogMusicKitTest::catalogueNeedsTheDeveloperToken()
+{
+    const QByteArray path = "/v1/catalog/us/songs?ids=" + m_ids.first().toUtf8();
+    QCOMPARE(m_standin->call(QStringLiteral("applemusic"), "GET", path), 401);
+    QCOMPARE(m_standin->call(QStringLiteral("applemusic"), "GET", path, {}, nullptr,
+                             {{"Authorization", "Bearer forged"}}),
+             401);
+    const QString developerToken = QCoro::waitFor(API::appleMusicDeveloperToken());
+    QCOMPARE(m_standin->call(QStringLiteral("applemusic"), "GET", "/v1/catalog/zz/songs?ids=" + m_ids.first().toUtf8(),
+                             {}, nullptr, {{"Authorization", "Bearer " + developerToken.toUtf8()}}),
+             404);
+}
+
 void CatalogMusicKitTest::catalogueSongsAndTheirPreview()
 {
-    MusicKit &kit = sharedMusicKit();
+    MusicKit &kit = *m_kit;
     const QStringList asked{m_ids.at(1), QStringLiteral("no-such-song"), m_ids.at(0)};
     QList<MusicKitSong> songs;
     bool failed = false;
@@ -63,8 +109,17 @@ void CatalogMusicKitTest::catalogueSongsAndTheirPreview()
     QCOMPARE(songs.at(0).id, m_ids.at(1));
     QVERIFY(songs.at(0).previewURL.isValid());
     QVERIFY(!songs.at(0).artworkURL.toString().contains(u'{'));
-    const auto request = m_standin->requests(QStringLiteral("applemusic")).last();
-    QCOMPARE(request.path(), QByteArray("/v1/catalog/fr/songs"));
+    // The configured storefront (no user has authorised this layer) and the backend's token.
+    const RecordedRequest request = m_standin->requests(QStringLiteral("applemusic")).last();
+    QCOMPARE(request.path(), QByteArray("/v1/catalog/us/songs"));
+    QVERIFY(request.header("Authorization").startsWith("Bearer "));
+    QVERIFY(request.header("Music-User-Token").isEmpty());
+    QCOMPARE(developerTokenRequests(), 1);
+    // The token is kept.
+    QCoro::waitFor(fetch());
+    QCOMPARE(developerTokenRequests(), 1);
+    QCOMPARE(m_standin->requests(QStringLiteral("applemusic")).last().header("Authorization"),
+             request.header("Authorization"));
 
     kit.player().setQueue(songs, songs.at(0).id);
     auto play = [&]() -> QCoro::Task<> {
@@ -83,13 +138,41 @@ void CatalogMusicKitTest::catalogueSongsAndTheirPreview()
     QTRY_COMPARE(kit.player().playbackStatus(), MusicPlaybackStatus::paused);
 }
 
+// A catalogue that keeps refusing: one fresh token, then the engine's developer-token message at
+// once (no 0.7 s retry).
+void CatalogMusicKitTest::refusedTokenIsFetchedOnceMore()
+{
+    m_standin->fault(QStringLiteral("applemusic"), "GET", "/v1/catalog/us/songs", 401);
+    QList<double> waits;
+    AppleMusicEngine engine(*m_kit, [&waits](double seconds) -> QCoro::Task<> {
+        waits.append(seconds);
+        co_return;
+    });
+    const auto error = playbackFailure(engine.play(m_ids.at(0), {}, 0));
+    QCOMPARE(error ? error->message() : QString(),
+             translate(QStringLiteral(
+                 "Apple Music n'est pas encore activé pour cette version de Orbel : l'app doit être signée avec ton équipe Apple Developer, service MusicKit compris (voir apps/macos/README.md).")));
+    QVERIFY(waits.isEmpty());
+    QCOMPARE(developerTokenRequests(), 2);
+    const QList<RecordedRequest> catalogue = m_standin->requests(QStringLiteral("applemusic"));
+    QCOMPARE(catalogue.size(), 2);
+    QVERIFY(!catalogue.at(0).header("Authorization").isEmpty());
+    QVERIFY(catalogue.at(0).header("Authorization") != catalogue.at(1).header("Authorization"));
+
+    // Once the catalogue takes it again, one fresh token serves.
+    m_standin->clearFaults();
+    m_standin->fault(QStringLiteral("applemusic"), "GET", "/v1/catalog/us/songs", 401, {}, 0, 1);
+    QVERIFY(!playbackFailure(engine.play(m_ids.at(0), {}, 0)));
+    QCOMPARE(developerTokenRequests(), 3);
+    m_kit->player().pause();
+}
+
 void CatalogMusicKitTest::engineRetriesThenNamesTheCause()
 {
     // The catalogue answering 500 twice: one retry, then the generic message.
-    m_standin->fault(QStringLiteral("applemusic"), "GET", "/v1/catalog/fr/songs", 500);
-    m_standin->clearRequests();
+    m_standin->fault(QStringLiteral("applemusic"), "GET", "/v1/catalog/us/songs", 500);
     QList<double> waits;
-    AppleMusicEngine engine(sharedMusicKit(), [&waits](double seconds) -> QCoro::Task<> {
+    AppleMusicEngine engine(*m_kit, [&waits](double seconds) -> QCoro::Task<> {
         waits.append(seconds);
         co_return;
     });
@@ -97,35 +180,47 @@ void CatalogMusicKitTest::engineRetriesThenNamesTheCause()
     QCOMPARE(error ? error->message() : QString(), translate(QStringLiteral("Apple Music n'a pas pu lire ce titre pour l'instant, réessaie.")));
     QCOMPARE(waits, QList<double>{0.7});
     QCOMPARE(m_standin->requests(QStringLiteral("applemusic")).size(), 2);
-    m_standin->clearFaults();
+    QCOMPARE(developerTokenRequests(), 1);
 }
 
-void CatalogMusicKitTest::userTokenForLinking()
+// The Spotify engine whose Connect path fails plays the track's Apple Music match, found by the
+// backend, through the same catalogue with its developer token.
+void CatalogMusicKitTest::spotifyFallbackPlaysTheMatch()
 {
-    const StandinUser user = m_standin->createUser();
-    QByteArray body;
-    QCOMPARE(m_standin->call(QStringLiteral("backend"), "GET", "/api/connections/apple-music/token", {}, &body,
-                             {{"Authorization", "Bearer " + user.accessToken.toUtf8()}}),
-             200);
-    const QString developerToken = QJsonDocument::fromJson(body)["developerToken"].toString();
-    QVERIFY(!developerToken.isEmpty());
-
-    const auto access = musicKitAccess();
-    QCOMPARE(QCoro::waitFor(access->requestAuthorization()), AppleMusicAccess::Authorization::authorized);
-    auto token = [&](QString developer) -> QCoro::Task<std::optional<QString>> {
-        try {
-            const QString value = co_await access->userToken(developer);
-            co_return value;
-        } catch (const MusicKitError &) {
-            co_return std::nullopt;
+    const CatalogResults results = QCoro::waitFor(API::search(QStringLiteral("a"), MusicProvider::spotify));
+    QString spotifyId;
+    for (const Track &track : results.tracks) {
+        const QString id = serviceIdOfTrackId(track.id);
+        const QByteArray body = QJsonDocument(QJsonObject{{"spotifyId", id}}).toJson(QJsonDocument::Compact);
+        if (m_standin->call(QStringLiteral("backend"), "POST", "/api/playback/resolve-apple", body, nullptr,
+                            {{"Authorization", "Bearer " + m_user.accessToken.toUtf8()},
+                             {"Content-Type", "application/json"}})
+            == 200) {
+            spotifyId = id;
+            break;
         }
+    }
+    QVERIFY2(!spotifyId.isEmpty(), "no Spotify track with an Apple Music match");
+    m_standin->clearRequests();
+
+    auto apple = std::make_shared<AppleMusicEngine>(*m_kit, [](double) -> QCoro::Task<> { co_return; });
+    SpotifyEngine::Services services;
+    services.fetchToken = []() -> QCoro::Task<QString> {
+        throw ApiFailure(503, QStringLiteral("/api/playback/spotify-token"));
+        co_return QString();
     };
-    const auto userToken = QCoro::waitFor(token(developerToken));
-    QVERIFY(userToken && !userToken->isEmpty());
-    QCOMPARE(m_standin->requests(QStringLiteral("applemusic")).last().header("Authorization"),
-             "Bearer " + developerToken.toUtf8());
-    // A token the catalogue does not know gets nothing.
-    QVERIFY(!QCoro::waitFor(token(QStringLiteral("forged"))));
+    services.sleep = [](double) -> QCoro::Task<> { co_return; };
+    SpotifyEngine engine(std::make_shared<SpotifyViaAppleEngine>(apple), services);
+    const auto error = playbackFailure(engine.play(spotifyId, {}, 0));
+    QVERIFY2(!error, error ? qPrintable(error->message()) : "");
+    QCOMPARE(engine.mode(), SpotifyEngine::Mode::apple);
+    QTRY_COMPARE(m_kit->player().playbackStatus(), MusicPlaybackStatus::playing);
+    QCOMPARE(engine.currentID(), std::optional<QString>(spotifyId));
+    const RecordedRequest songs = m_standin->requests(QStringLiteral("applemusic")).first();
+    QCOMPARE(songs.path(), QByteArray("/v1/catalog/us/songs"));
+    QVERIFY(songs.header("Authorization").startsWith("Bearer "));
+    QCOMPARE(developerTokenRequests(), 1);
+    m_kit->player().pause();
 }
 
 QTEST_MAIN(CatalogMusicKitTest)

@@ -5,6 +5,7 @@
 
 #include "common/Screenshots.h"
 
+#include "account/AppleMusicAccess.h"
 #include "account/Session.h"
 #include "app/Router.h"
 #include "app/Toaster.h"
@@ -457,13 +458,19 @@ void SettingsPagesTest::linkOutcomeBannerUntilThePageLeaves()
     // The outcome of a link attempt shows in the banner: green when linked, else grey.
     window.app->session()->handle(QUrl(QStringLiteral("pova://linked?nonce=n&service=spotify&status=connected")));
     QCOMPARE(window.app->session()->linkOutcome(), std::nullopt);   // no attempt pending: ignored
+    // Apple Music linked by a user who allowed it (the web sign-in has tests of its own).
+    struct Allowing : AppleMusicAccess {
+        QCoro::Task<Authorization> requestAuthorization() override { co_return Authorization::authorized; }
+        QCoro::Task<QString> userToken(QString) override { co_return QStringLiteral("music-user-token"); }
+    };
+    window.app->session()->setAppleMusicAccess(std::make_shared<Allowing>());
     QCoro::waitFor(window.app->session()->linkAppleMusic());
     QVERIFY(window.app->session()->linkOutcome().has_value());
+    QCOMPARE(window.app->session()->linkOutcome()->outcome, QStringLiteral("connected"));
     QVERIFY(eventually([&] { return banner->opacity() == 1.0; }));
     QCOMPARE(window.item(QStringLiteral("linkOutcomeText"))->property("text").toString(),
-             linkOutcomeMessage(window.app->session()->linkOutcome()->outcome, MusicProvider::appleMusic));
-    const bool linked = window.app->session()->linkOutcome()->outcome == QLatin1String("connected");
-    QCOMPARE(banner->property("color").value<QColor>(), QColor(linked ? QStringLiteral("#DCFCE7") : QStringLiteral("#F4F4F5")));
+             linkOutcomeMessage(QStringLiteral("connected"), MusicProvider::appleMusic));
+    QCOMPARE(banner->property("color").value<QColor>(), QColor(QStringLiteral("#DCFCE7")));
 
     QVERIFY(window.open(Route::Settings));
     QCOMPARE(window.app->session()->linkOutcome(), std::nullopt);
