@@ -111,6 +111,18 @@ QCoro::Task<> ServicesRun::start(MusicProvider provider, Session *sessionPointer
     QPointer<Session> session(sessionPointer);
     if (m_busyWith.contains(provider) || !session)
         co_return;
+    // Counts the call until it returns, whichever way it leaves (the library reload after the
+    // sync comes after the provider has left busyWith).
+    struct Running
+    {
+        QPointer<ServicesRun> run;
+        explicit Running(ServicesRun *r) : run(r) { ++run->m_running; }
+        ~Running()
+        {
+            if (run && --run->m_running == 0)
+                emit run->runEnded();
+        }
+    } running(this);
     setBusy(provider, true);
     if (m_latest != provider) {
         m_latest = provider;
@@ -225,10 +237,24 @@ QCoro::QmlTask ServicesRun::startRun(const QString &id, Session *session)
     const std::optional<MusicProvider> provider = providerFromId(id);
     if (!provider)
         return []() -> QCoro::Task<> { co_return; }();
+    if (m_authenticate)
+        return start(*provider, session, m_authenticate);
     return start(*provider, session, [](QUrl url) -> QCoro::Task<QUrl> {
         co_return co_await WebAuthSession::authenticate(url, QStringLiteral("pova"),
                                                         providerName(MusicProvider::spotify));
     });
+}
+
+void ServicesRun::releaseWhenIdle()
+{
+    if (m_released)
+        return;
+    m_released = true;
+    if (m_running == 0) {
+        deleteLater();
+        return;
+    }
+    connect(this, &ServicesRun::runEnded, this, &QObject::deleteLater);
 }
 
 QVariantMap ServicesRun::runsMap() const

@@ -72,8 +72,14 @@ public:
     // Returns when the run has ended in done or error, or at once when the service is already
     // running. Never throws. `authenticate` is only used for Spotify.
     QCoro::Task<> start(MusicProvider provider, Session *session, Session::Authenticate authenticate);
-    // From the services step: Spotify's page opens in the in-app sign-in window.
+    // From the services step: Spotify's page opens in the in-app sign-in window, or goes to the
+    // function set with setAuthenticate.
     Q_INVOKABLE QCoro::QmlTask startRun(const QString &providerId, Session *session);
+    void setAuthenticate(Session::Authenticate authenticate) { m_authenticate = std::move(authenticate); }
+
+    // The step that showed these runs is gone: delete this object once no run is still going,
+    // so a run left to finish in the background ends as it would have on screen.
+    Q_INVOKABLE void releaseWhenIdle();
 
     // The time constant of the ramp, in seconds, from the announced library size.
     static double timeConstant(const Counts &expected);
@@ -88,6 +94,7 @@ public:
 
 signals:
     void runsChanged();
+    void runEnded();   // no start() call is running any more
     void latestChanged();
     void busyWithChanged();
 
@@ -104,4 +111,7 @@ private:
     std::optional<MusicProvider> m_latest;
     QSet<MusicProvider> m_busyWith;
     std::chrono::milliseconds m_waitLimit = LinkSync::waitLimit;
+    Session::Authenticate m_authenticate;
+    int m_running = 0;          // start() calls that have not returned yet
+    bool m_released = false;
 };

@@ -45,6 +45,14 @@ AppRun::AppRun(const QJsonObject &settings, const QStringList &extraEnvironment)
     m_started = m_process.waitForStarted(10000);
 }
 
+QJsonObject AppRun::storedSettings() const
+{
+    QFile file(QDir(m_dir.path()).filePath(QStringLiteral("config/Orbel/defaults.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
 AppRun::~AppRun()
 {
     if (m_process.state() == QProcess::NotRunning)

@@ -41,6 +41,8 @@ public:
     // Waits until the session has loaded the library (rows built before it are replaced when it
     // arrives); false after about twenty seconds.
     bool libraryLoaded();
+    // The settings file of this run as the app left it (empty when there is none).
+    QJsonObject storedSettings() const;
     QByteArray stderrText();
 
     // The address of this run's session bus, once its wrapper has written it; empty at time-out.

@@ -1,0 +1,183 @@
+import QtQuick
+import Orbel
+
+// Second step: link Spotify or Apple Music. A tap on a row starts a link-and-first-sync run of
+// that service; the status line under the rows follows the run started last, with counters while
+// it syncs. The footer leaves with "Plus tard" (nothing started, or everything failed),
+// "Synchroniser en arrière-plan" (something still works: it goes on after the step) or
+// "Continuer" (something is done). After 15 s of counting or syncing a note points at the footer.
+Item {
+    id: step
+    property var session: App.session
+    // The runs outlive the step: it hands them back when it goes, and they finish first.
+    readonly property ServicesRun model: ServicesStatus.newRuns()
+    property bool hint: false
+    // How long a sync counts before the note shows (ms); tests shorten it.
+    property int hintDelay: 15000
+
+    signal proceed()
+
+    // Bumped on every change of the runs, so the derived values below are read again.
+    property int revision: 0
+    Connections {
+        target: step.model
+        function onRunsChanged() { step.revision += 1 }
+        function onLatestChanged() { step.revision += 1 }
+    }
+
+    readonly property string footer: { revision; return ServicesStatus.footerName(model) }
+    readonly property bool hintClockRuns: { revision; return ServicesStatus.hintClockRuns(model) }
+    readonly property var line: { revision; return ServicesStatus.currentLine(model) }
+    readonly property var tracks: { revision; return ServicesStatus.currentCounter(model, false) }
+    readonly property var playlistCounts: { revision; return ServicesStatus.currentCounter(model, true) }
+
+    onHintClockRunsChanged: restartHint()
+    function restartHint() {
+        hintTimer.stop()
+        hint = false
+        if (hintClockRuns)
+            hintTimer.start()
+    }
+    Timer {
+        id: hintTimer
+        interval: step.hintDelay
+        onTriggered: step.hint = true
+    }
+
+    Component.onCompleted: restartHint()
+    Component.onDestruction: model.releaseWhenIdle()
+
+    function tap(provider) {
+        if (session)
+            model.startRun(provider, session)
+    }
+
+    Keys.onReturnPressed: if (footer === "continue") proceed()
+    Keys.onEnterPressed: if (footer === "continue") proceed()
+
+    StepFrame {
+        anchors.fill: parent
+        title: Tr.t("Relie tes services")
+        lead: Tr.t("Retrouve ta musique ici. Tu pourras en ajouter d'autres plus tard.")
+        mascot: false
+        footerAt: 4.6
+
+        content: Column {
+            spacing: 8
+            Repeater {
+                // Spotify, then Apple Music, revealed after the title and lead.
+                model: [{ id: "spotify", name: "Spotify", order: 2 }, { id: "apple_music", name: "Apple Music", order: 3 }]
+                Reveal {
+                    required property var modelData
+                    index: modelData.order
+                    width: parent.width
+                    LinkServiceRow {
+                        objectName: "serviceRow-" + modelData.id
+                        provider: modelData.id
+                        providerName: modelData.name
+                        active: { step.revision; return ServicesStatus.active(step.model, step.session ? step.session.services : [], modelData.id) }
+                        done: { step.revision; return ServicesStatus.done(step.model, modelData.id) }
+                        // Reading the state ties the binding to it.
+                        enabled: !active && !!step.session && step.session.state !== undefined
+                                 && ServicesStatus.signedIn(step.session)
+                        onClicked: step.tap(modelData.id)
+                    }
+                }
+            }
+
+            // The status area of the run started last.
+            Column {
+                objectName: "statusArea"
+                width: parent.width
+                topPadding: 8
+                spacing: 4
+                height: Math.max(104, implicitHeight)
+
+                Loader {
+                    width: parent.width
+                    active: step.line.id !== undefined
+                    sourceComponent: StatusLine {
+                        objectName: "statusLine"
+                        width: parent ? parent.width : 0
+                        provider: step.line.id
+                        kind: step.line.kind
+                        text: step.line.text
+                    }
+                }
+
+                Loader {
+                    id: counters
+                    objectName: "counters"
+                    width: parent.width
+                    active: step.line.counters === true
+                    // A new provider's counters start afresh.
+                    property string provider: step.line.id || ""
+                    onProviderChanged: if (active) { active = false; active = Qt.binding(() => step.line.counters === true) }
+                    sourceComponent: Column {
+                        topPadding: 6
+                        spacing: 2
+                        CountUp {
+                            objectName: "tracksCounter"
+                            width: parent.width
+                            to: step.tracks.to
+                            total: step.tracks.total
+                            playlists: false
+                        }
+                        CountUp {
+                            objectName: "playlistsCounter"
+                            width: parent.width
+                            visible: step.line.playlists === true
+                            to: step.playlistCounts.to
+                            total: step.playlistCounts.total
+                            playlists: true
+                        }
+                    }
+                }
+            }
+        }
+
+        footer: Item {
+            implicitHeight: 40
+            WelcomeButtonStyle {
+                objectName: "servicesContinue"
+                anchors.fill: parent
+                visible: step.footer === "continue"
+                text: Tr.t("Continuer")
+                prominent: true
+                Accessible.name: text
+                onClicked: step.proceed()
+            }
+            PlainPointerStyle {
+                objectName: step.footer === "background" ? "servicesBackground" : "servicesLater"
+                anchors.fill: parent
+                visible: step.footer !== "continue"
+                Accessible.role: Accessible.Button
+                Accessible.name: label.text
+                onClicked: step.proceed()
+                contentItem: Text {
+                    id: label
+                    text: step.footer === "background" ? Tr.t("Synchroniser en arrière-plan") : Tr.t("Plus tard")
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    font.weight: Font.Medium
+                    color: Theme.zinc500
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+        }
+    }
+
+    // The note over the footer, faded in and out.
+    Loader {
+        objectName: "skipHint"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 62
+        readonly property bool wanted: step.hint && step.footer === "background"
+        active: wanted || opacity > 0
+        opacity: wanted ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 400; easing.type: Easing.OutQuad } }
+        sourceComponent: SkipHint {}
+    }
+}
