@@ -45,14 +45,6 @@ AppRun::AppRun(const QJsonObject &settings, const QStringList &extraEnvironment)
     m_started = m_process.waitForStarted(10000);
 }
 
-QJsonObject AppRun::storedSettings() const
-{
-    QFile file(QDir(m_dir.path()).filePath(QStringLiteral("config/Orbel/defaults.json")));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
 AppRun::~AppRun()
 {
     if (m_process.state() == QProcess::NotRunning)
@@ -128,6 +120,16 @@ bool AppRun::clickWhenShown(const QByteArray &objectName)
     return waitFor("click", 5000) == "clicked";
 }
 
+bool AppRun::typeAndReturn(const QByteArray &text)
+{
+    for (const char c : text + '\n') {
+        send("key " + (c == '\n' ? QByteArray("Return") : QByteArray(1, c)));
+        if (waitFor("key", 5000) != "keyed")
+            return false;
+    }
+    return true;
+}
+
 QByteArray AppRun::route()
 {
     send("route");
@@ -165,6 +167,14 @@ QString AppRun::busAddress(int timeoutMs)
 QString AppRun::configFolder() const
 {
     return QDir(m_dir.path()).filePath(QStringLiteral("config"));
+}
+
+QJsonObject AppRun::storedSettings() const
+{
+    QFile file(QDir(configFolder()).filePath(QStringLiteral("Orbel/defaults.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
 }
 
 int AppRun::launchAgain(const QStringList &arguments, int timeoutMs)

@@ -41,8 +41,10 @@ public:
     // Waits until the session has loaded the library (rows built before it are replaced when it
     // arrives); false after about twenty seconds.
     bool libraryLoaded();
-    // The settings file of this run as the app left it (empty when there is none).
+    // The settings file of this run as the app last wrote it (empty when there is none).
     QJsonObject storedSettings() const;
+    // Types `text` (letters, digits, punctuation) into the focused item, then Return.
+    bool typeAndReturn(const QByteArray &text);
     QByteArray stderrText();
 
     // The address of this run's session bus, once its wrapper has written it; empty at time-out.

@@ -5,7 +5,7 @@
 
 #include "common/Standin.h"
 
-#include <QDeadlineTimer>
+#include <QJsonValue>
 #include <QTest>
 
 class FirstRunTest : public QObject
@@ -15,37 +15,12 @@ class FirstRunTest : public QObject
 private slots:
     void initTestCase();
     void firstRunEndsInTheMainWindowAndStaysFinished();
-
-private:
-    // Asks for a visible item of that name until it shows; false after `timeoutMs`.
-    static bool waitFound(AppRun &app, const QByteArray &name, int timeoutMs = 20000);
-    static bool click(AppRun &app, const QByteArray &name);
 };
 
 void FirstRunTest::initTestCase()
 {
     if (standinBasePort() < 0)
         QSKIP("this build's configuration points at other services than the stand-in");
-}
-
-bool FirstRunTest::waitFound(AppRun &app, const QByteArray &name, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        app.send("find " + name);
-        if (app.waitFor("find", 5000) == "find yes")
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
-
-bool FirstRunTest::click(AppRun &app, const QByteArray &name)
-{
-    if (!waitFound(app, name))
-        return false;
-    app.send("click " + name);
-    return app.waitFor("click", 5000) == "clicked";
 }
 
 void FirstRunTest::firstRunEndsInTheMainWindowAndStaysFinished()
@@ -59,24 +34,24 @@ void FirstRunTest::firstRunEndsInTheMainWindowAndStaysFinished()
         QVERIFY(app.started());
         QVERIFY2(!app.waitFor("view onboarding", 60000).isEmpty(), app.views().join(' ').constData());
 
-        QVERIFY(click(app, "nameField"));
-        for (const char *key : {"L", "e", "a", "Return"}) {
-            app.send(QByteArray("key ") + key);
-            QCOMPARE(app.waitFor("key", 5000), QByteArray("keyed"));
-        }
-        QVERIFY2(waitFound(app, "step2"), "the services step did not show");
-        QVERIFY(click(app, "servicesLater"));
-        QVERIFY2(waitFound(app, "step3"), "the vinyl step did not show");
-        QVERIFY(click(app, "vinylTile-zebra"));
-        QVERIFY(click(app, "vinylContinue"));
-        QVERIFY2(waitFound(app, "step4"), "the ready step did not show");
-        QVERIFY(click(app, "listen"));
+        QVERIFY(app.clickWhenShown("nameField"));
+        QVERIFY(app.typeAndReturn("Lea"));
+        QVERIFY2(app.waitShown("step2"), "the services step did not show");
+        int nameSaves = 0;
+        for (const RecordedRequest &request : standin.requests(QStringLiteral("hosted")))
+            nameSaves += request.method == "PATCH" && request.path() == "/rest/v1/profiles";
+        QCOMPARE(nameSaves, 1);
+        QVERIFY(app.clickWhenShown("servicesLater"));
+        QVERIFY2(app.waitShown("step3"), "the vinyl step did not show");
+        QVERIFY(app.clickWhenShown("vinylTile-zebra"));
+        QVERIFY(app.clickWhenShown("vinylContinue"));
+        QVERIFY2(app.waitShown("step4"), "the ready step did not show");
+        QVERIFY(app.clickWhenShown("listen"));
         QVERIFY2(!app.waitFor("view main", 30000).isEmpty(), app.views().join(' ').constData());
-        app.send("quit");
-        QTest::qWait(500);
+        // The settings file is written off the GUI thread, a moment after the change.
+        QTRY_COMPARE(app.storedSettings().value(QStringLiteral("onboardingFinished")), QJsonValue(true));
         stored = app.storedSettings();
     }
-    QCOMPARE(stored.value(QStringLiteral("onboardingFinished")), QJsonValue(true));
     QCOMPARE(stored.value(QStringLiteral("vinyl")), QJsonValue(QStringLiteral("zebra")));
 
     // The next launch on this computer goes straight to the main window.
