@@ -17,19 +17,43 @@ Item {
 
     signal proceed()
 
-    // Bumped on every change of the runs, so the derived values below are read again.
-    property int revision: 0
+    // What the step shows of its runs, read again on every change of them or of the linked
+    // services (set here rather than bound: the runs change inside C++, where no binding sees it).
+    property string footer: "later"
+    property bool hintClockRuns: false
+    property var line: ({})
+    property var tracks: ({})
+    property var playlistCounts: ({})
+    // The services offered, Spotify then Apple Music, with their place in the reveal.
+    readonly property var offered: [{ id: "spotify", name: "Spotify", order: 2 },
+                                    { id: "apple_music", name: "Apple Music", order: 3 }]
+    // Per offered service: {active, done}.
+    property var rows: ({})
+
+    function refresh() {
+        footer = ServicesStatus.footerName(model)
+        hintClockRuns = ServicesStatus.hintClockRuns(model)
+        line = ServicesStatus.currentLine(model)
+        tracks = ServicesStatus.currentCounter(model, false)
+        playlistCounts = ServicesStatus.currentCounter(model, true)
+        const linked = session ? session.services : []
+        const next = {}
+        for (const service of offered)
+            next[service.id] = { active: ServicesStatus.active(model, linked, service.id),
+                                 done: ServicesStatus.done(model, service.id) }
+        rows = next
+    }
     Connections {
         target: step.model
-        function onRunsChanged() { step.revision += 1 }
-        function onLatestChanged() { step.revision += 1 }
+        function onRunsChanged() { step.refresh() }
+        function onLatestChanged() { step.refresh() }
     }
-
-    readonly property string footer: { revision; return ServicesStatus.footerName(model) }
-    readonly property bool hintClockRuns: { revision; return ServicesStatus.hintClockRuns(model) }
-    readonly property var line: { revision; return ServicesStatus.currentLine(model) }
-    readonly property var tracks: { revision; return ServicesStatus.currentCounter(model, false) }
-    readonly property var playlistCounts: { revision; return ServicesStatus.currentCounter(model, true) }
+    Connections {
+        target: step.session
+        ignoreUnknownSignals: true
+        function onLibraryChanged() { step.refresh() }
+    }
+    onSessionChanged: refresh()
 
     onHintClockRunsChanged: restartHint()
     function restartHint() {
@@ -44,7 +68,10 @@ Item {
         onTriggered: step.hint = true
     }
 
-    Component.onCompleted: restartHint()
+    Component.onCompleted: {
+        refresh()
+        restartHint()
+    }
     Component.onDestruction: model.releaseWhenIdle()
 
     function tap(provider) {
@@ -65,8 +92,7 @@ Item {
         content: Column {
             spacing: 8
             Repeater {
-                // Spotify, then Apple Music, revealed after the title and lead.
-                model: [{ id: "spotify", name: "Spotify", order: 2 }, { id: "apple_music", name: "Apple Music", order: 3 }]
+                model: step.offered
                 Reveal {
                     required property var modelData
                     index: modelData.order
@@ -75,8 +101,8 @@ Item {
                         objectName: "serviceRow-" + modelData.id
                         provider: modelData.id
                         providerName: modelData.name
-                        active: { step.revision; return ServicesStatus.active(step.model, step.session ? step.session.services : [], modelData.id) }
-                        done: { step.revision; return ServicesStatus.done(step.model, modelData.id) }
+                        active: step.rows[modelData.id] ? step.rows[modelData.id].active : false
+                        done: step.rows[modelData.id] ? step.rows[modelData.id].done : false
                         // Reading the state ties the binding to it.
                         enabled: !active && !!step.session && step.session.state !== undefined
                                  && ServicesStatus.signedIn(step.session)

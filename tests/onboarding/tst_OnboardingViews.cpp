@@ -255,9 +255,6 @@ void OnboardingViewsTest::nameStepFailureKeepsTheText()
 
 void OnboardingViewsTest::servicesStepFollowsASpotifyRun()
 {
-    // Not finished: in this window the faked web sign-in's run ends before it syncs (the footer
-    // falls back to "Plus tard"); the whole app's first run passes through this step for real.
-    QSKIP("the faked sign-in run does not reach its sync in this harness yet");
     Defaults::standard().setValue(QStringLiteral("reduceMotion"), false);
     signedIn();
     m_world->standin.setSettings(QJsonObject{{"syncDurationMs", 2500}});
@@ -313,21 +310,24 @@ void OnboardingViewsTest::servicesStepFollowsASpotifyRun()
 
 void OnboardingViewsTest::servicesRunOutlivesItsStep()
 {
-    // Not finished: in this window the faked web sign-in's run ends before it syncs (the footer
-    // falls back to "Plus tard"); the whole app's first run passes through this step for real.
-    QSKIP("the faked sign-in run does not reach its sync in this harness yet");
     signedIn();
     m_world->standin.setSettings(QJsonObject{{"syncDurationMs", 1500}});
-    QQuickItem *step = make("ServicesStep { session: testSession }");
+    QQuickItem *flow = make("SetupFlow { session: testSession }");
+    QVERIFY(flow);
+    flow->setProperty("step", 2);
+    QPointer<QQuickItem> step = find(QStringLiteral("step2"));
     QVERIFY(step);
     QPointer<ServicesRun> runs = qobject_cast<ServicesRun *>(step->property("model").value<QObject *>());
+    QVERIFY(runs);
     runs->setAuthenticate(followPage);
     QMetaObject::invokeMethod(find(QStringLiteral("serviceRow-spotify")), "clicked");
-    QTRY_COMPARE(step->property("footer").toString(), QStringLiteral("background"));
 
     // "Synchroniser en arrière-plan" leaves: the step goes, the run goes on to its end.
-    m_views.reset();
+    m_views->click(find(QStringLiteral("servicesBackground")));
+    QCOMPARE(flow->property("step").toInt(), 3);
+    QTRY_VERIFY(!step);
     QVERIFY(runs);
+    QVERIFY(runs->busyWith().contains(MusicProvider::spotify));
     QTRY_VERIFY_WITH_TIMEOUT(!runs, 30000);
     QVERIFY(std::any_of(m_session->library().services.cbegin(), m_session->library().services.cend(),
                         [](const LinkedService &service) { return service.provider == MusicProvider::spotify; }));
