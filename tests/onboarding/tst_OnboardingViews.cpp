@@ -407,8 +407,10 @@ void OnboardingViewsTest::screenshots_data()
     QTest::addColumn<QString>("scheme");
     QTest::addColumn<QString>("language");
     for (int step = 1; step <= 4; ++step) {
-        QTest::addRow("step %d, light, fr", step) << step << "light" << "fr";
-        QTest::addRow("step %d, dark, en", step) << step << "dark" << "en";
+        for (const char *scheme : {"light", "dark"}) {
+            for (const char *language : {"fr", "en"})
+                QTest::addRow("step %d, %s, %s", step, scheme, language) << step << scheme << language;
+        }
     }
 }
 
@@ -440,12 +442,12 @@ void OnboardingViewsTest::screenshots()
         QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("tracksCounter")), 20000);
     }
     if (step == 4) {
-        // The confetti at its height.
+        // The confetti falling, the title written.
         Defaults::standard().setValue(QStringLiteral("reduceMotion"), false);
         setup->setProperty("step", 3);
         setup->setProperty("step", 4);
     }
-    QTest::qWait(step == 4 ? 1500 : 2200);
+    QTest::qWait(step == 4 ? 2100 : 2200);
 
     const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
     QDir().mkpath(dir);
