@@ -18,17 +18,6 @@
 
 namespace {
 
-// Types `text` into the focused field, then Return.
-bool typeAndReturn(AppRun &app, const QByteArray &text)
-{
-    for (const char c : text + '\n') {
-        app.send("key " + (c == '\n' ? QByteArray("Return") : QByteArray(1, c)));
-        if (app.waitFor("key", 5000) != "keyed")
-            return false;
-    }
-    return true;
-}
-
 QList<QByteArray> searchTargets(const Standin &standin)
 {
     QList<QByteArray> targets;
@@ -83,7 +72,7 @@ void DiscoveryInTheAppTest::searchFromTheSidebarThenEveryService()
     // Keys typed while the sidebar is still rebuilt for the arriving library reach no field.
     QVERIFY(app.libraryLoaded());
     QVERIFY(app.clickWhenShown("sidebarSearchField"));
-    QVERIFY(typeAndReturn(app, "R&B"));
+    QVERIFY(app.typeAndReturn("R&B"));
     app.send("route");
     const QByteArray route = app.waitFor("route", 5000);
     QVERIFY2(route.startsWith("route Search|"), route.constData());
@@ -131,7 +120,7 @@ void DiscoveryInTheAppTest::screenshots()
     };
     QVERIFY(app.libraryLoaded());
     QVERIFY(app.clickWhenShown("sidebarSearchField"));
-    QVERIFY(typeAndReturn(app, "NUIT"));
+    QVERIFY(app.typeAndReturn("NUIT"));
     QVERIFY(app.clickWhenShown("chip-all"));
     grab(QStringLiteral("search-all"));
     QVERIFY(app.clickWhenShown("navExplore"));
