@@ -24,7 +24,9 @@ Item {
         motion.createObject(line, { target: current, fromY: -14, toY: 0, fromOpacity: 0, toOpacity: 1 }).start()
         motion.createObject(line, { target: old, fromY: 0, toY: 14, fromOpacity: 1, toOpacity: 0, ends: true }).start()
     }
-    onIdentityChanged: replace()
+    // The kind and the text of one change of the run arrive one after the other: one line for
+    // both, not a passing one made of the new kind and the old text.
+    onIdentityChanged: Qt.callLater(replace)
     Component.onCompleted: replace()
 
     Component {

@@ -8,7 +8,10 @@
 #include "core/KeychainMemory.h"
 
 #include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
+#include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorotask.h>
 
 QCoro::Task<> MemorySessionStorage::store(QString key, QByteArray value)
@@ -77,4 +80,18 @@ QJsonObject AccountFixture::connection(const QString &userId, const QString &pro
 QString AccountFixture::timestamp(const QDateTime &time)
 {
     return time.toUTC().toString(Qt::ISODateWithMs);
+}
+
+QCoro::Task<QUrl> AccountFixture::followLinkPage(QUrl url)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = manager.get(request);
+    co_await reply;
+    const QUrl location(QString::fromUtf8(reply->rawHeader("Location")));
+    reply->deleteLater();
+    if (!location.isValid() || location.isEmpty())
+        throw std::runtime_error("the page did not end on a callback");
+    co_return location;
 }

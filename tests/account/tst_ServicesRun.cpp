@@ -5,41 +5,12 @@
 #include "account/Session.h"
 #include "core/Defaults.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorotask.h>
 
 #include <cmath>
-
-namespace {
-
-class RefusingAppleMusic : public AppleMusicAccess
-{
-public:
-    QCoro::Task<Authorization> requestAuthorization() override { co_return Authorization::denied; }
-    QCoro::Task<QString> userToken(QString) override { co_return QString(); }
-};
-
-// Opens the authorisation page without a browser and gives back where it sends the user.
-QCoro::Task<QUrl> followPage(QUrl url)
-{
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = manager.get(request);
-    co_await reply;
-    const QUrl location(QString::fromUtf8(reply->rawHeader("Location")));
-    reply->deleteLater();
-    if (!location.isValid() || location.isEmpty())
-        throw std::runtime_error("the page did not end on a callback");
-    co_return location;
-}
-
-} // namespace
 
 Q_DECLARE_METATYPE(std::optional<int>)
 Q_DECLARE_METATYPE(std::optional<bool>)
@@ -162,7 +133,9 @@ void ServicesRunTest::deezerWithoutOutcomeFails()
 void ServicesRunTest::refusedAppleMusicFails()
 {
     signedInSession();
-    m_session->setAppleMusicAccess(std::make_shared<RefusingAppleMusic>());
+    auto refusing = std::make_shared<FakeAppleMusic>();
+    refusing->authorization = AppleMusicAccess::Authorization::denied;
+    m_session->setAppleMusicAccess(refusing);
     ServicesRun runs;
     QCoro::waitFor(runs.start(MusicProvider::appleMusic, m_session.get(), {}));
     QCOMPARE(runs.run(MusicProvider::appleMusic)->stage, ServicesRun::Stage::error);
@@ -182,10 +155,10 @@ void ServicesRunTest::spotifyRunEndsWithTotals()
         if (run && (stages.isEmpty() || stages.last() != run->stage))
             stages.append(run->stage);
     });
-    auto running = runs.start(MusicProvider::spotify, m_session.get(), followPage);
+    auto running = runs.start(MusicProvider::spotify, m_session.get(), AccountFixture::followLinkPage);
     QVERIFY(runs.busyWith().contains(MusicProvider::spotify));
     // A second start while it runs changes nothing.
-    QCoro::waitFor(runs.start(MusicProvider::spotify, m_session.get(), followPage));
+    QCoro::waitFor(runs.start(MusicProvider::spotify, m_session.get(), AccountFixture::followLinkPage));
     QCoro::waitFor(std::move(running));
 
     const auto run = runs.run(MusicProvider::spotify);
@@ -208,7 +181,7 @@ void ServicesRunTest::unconfirmedSyncTimesOut()
     m_world->standin.setSettings(QJsonObject{{"syncDurationMs", 600000}});
     ServicesRun runs;
     runs.setWaitLimitForTesting(std::chrono::milliseconds(1500));
-    QCoro::waitFor(runs.start(MusicProvider::spotify, m_session.get(), followPage));
+    QCoro::waitFor(runs.start(MusicProvider::spotify, m_session.get(), AccountFixture::followLinkPage));
     const auto run = runs.run(MusicProvider::spotify);
     QCOMPARE(run->stage, ServicesRun::Stage::error);
     QCOMPARE(run->text, std::optional<QString>(

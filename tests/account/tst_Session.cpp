@@ -16,24 +16,6 @@
 
 namespace {
 
-// Apple Music's permission and token, as the test decides them.
-class FakeAppleMusic : public AppleMusicAccess
-{
-public:
-    Authorization authorization = Authorization::authorized;
-    bool tokenFails = false;
-    QStringList developerTokens;
-
-    QCoro::Task<Authorization> requestAuthorization() override { co_return authorization; }
-    QCoro::Task<QString> userToken(QString developerToken) override
-    {
-        developerTokens.append(developerToken);
-        if (tokenFails)
-            throw std::runtime_error("no token");
-        co_return QStringLiteral("music-user-token");
-    }
-};
-
 // An authorisation page that ends on a callback built from the pending nonce.
 Session::Authenticate pageAnswering(Session *session, std::function<QUrl(QString nonce)> callback)
 {

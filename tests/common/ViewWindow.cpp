@@ -43,7 +43,7 @@ QQuickItem *ViewWindow::make(const QByteArray &qml, QSize size)
     return m_view.get();
 }
 
-QQuickItem *ViewWindow::find(const QString &name) const
+QQuickItem *ViewWindow::find(const QString &name, QQuickItem *under) const
 {
     std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *item) -> QQuickItem * {
         if (item->objectName() == name)
@@ -53,7 +53,8 @@ QQuickItem *ViewWindow::find(const QString &name) const
                 return found;
         return nullptr;
     };
-    return m_view ? walk(m_view.get()) : nullptr;
+    QQuickItem *root = under ? under : m_view.get();
+    return root ? walk(root) : nullptr;
 }
 
 void ViewWindow::click(QQuickItem *item, QPointF at) const

@@ -26,8 +26,8 @@ public:
     // The view of "import QtQuick; import Orbel; <qml>", filling a window of `size`; null (with a
     // warning) when it cannot be made.
     QQuickItem *make(const QByteArray &qml, QSize size);
-    // The item of the view with this object name, or null.
-    QQuickItem *find(const QString &name) const;
+    // The item of the view (or of `under`, inside it) with this object name, or null.
+    QQuickItem *find(const QString &name, QQuickItem *under = nullptr) const;
     // A left click, by default in the middle of `item`.
     void click(QQuickItem *item, QPointF at = {}) const;
 

@@ -11,36 +11,14 @@
 
 #include <QDir>
 #include <QJsonArray>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
-#include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorotask.h>
 
 Q_IMPORT_QML_PLUGIN(OrbelPlugin)
-
-namespace {
-
-// The web sign-in, faked: follows the authorisation page's redirect without a browser.
-QCoro::Task<QUrl> followPage(QUrl url)
-{
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = manager.get(request);
-    co_await reply;
-    const QUrl location(QString::fromUtf8(reply->rawHeader("Location")));
-    reply->deleteLater();
-    if (!location.isValid() || location.isEmpty())
-        throw std::runtime_error("the page did not end on a callback");
-    co_return location;
-}
-
-} // namespace
 
 class OnboardingViewsTest : public QObject
 {
@@ -56,7 +34,10 @@ private slots:
     void nameStepSavesTheTrimmedName();
     void nameStepDoubleReturnSavesOnce();
     void nameStepFailureKeepsTheText();
-    void servicesStepFollowsASpotifyRun();
+    void servicesStepFollowsARun_data();
+    void servicesStepFollowsARun();
+    void servicesStepShowsAFailedRun_data();
+    void servicesStepShowsAFailedRun();
     void servicesRunOutlivesItsStep();
     void servicesStepLinkedServiceRow();
     void vinylStepStoresEachTap();
@@ -67,7 +48,7 @@ private slots:
 private:
     void signedIn(const QStringList &linked = {}, const QString &name = {});
     QQuickItem *make(const QByteArray &qml) { return m_views->make(qml, QSize(420, 530)); }
-    QQuickItem *find(const QString &name) const { return m_views->find(name); }
+    QQuickItem *find(const QString &name, QQuickItem *under = nullptr) const { return m_views->find(name, under); }
     QList<RecordedRequest> profileUpdates() const
     {
         return m_world->requests(QStringLiteral("hosted"), "PATCH", "/rest/v1/profiles");
@@ -253,16 +234,27 @@ void OnboardingViewsTest::nameStepFailureKeepsTheText()
     QCOMPARE(m_session->displayName().value_or(QString()), QStringLiteral("Léaa"));
 }
 
-void OnboardingViewsTest::servicesStepFollowsASpotifyRun()
+void OnboardingViewsTest::servicesStepFollowsARun_data()
 {
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Spotify") << "spotify" << "Spotify";
+    QTest::newRow("Apple Music") << "apple_music" << "Apple Music";
+}
+
+void OnboardingViewsTest::servicesStepFollowsARun()
+{
+    QFETCH(QString, provider);
+    QFETCH(QString, name);
     Defaults::standard().setValue(QStringLiteral("reduceMotion"), false);
     signedIn();
+    m_session->setAppleMusicAccess(std::make_shared<FakeAppleMusic>());
     m_world->standin.setSettings(QJsonObject{{"syncDurationMs", 2500}});
     QQuickItem *step = make("ServicesStep { session: testSession; hintDelay: 600 }");
     QVERIFY(step);
     auto *runs = qobject_cast<ServicesRun *>(step->property("model").value<QObject *>());
     QVERIFY(runs);
-    runs->setAuthenticate(followPage);
+    runs->setAuthenticate(AccountFixture::followLinkPage);
     QCOMPARE(step->property("footer").toString(), QStringLiteral("later"));
 
     QStringList lines;
@@ -282,7 +274,7 @@ void OnboardingViewsTest::servicesStepFollowsASpotifyRun()
         hintWhileSyncing = hintWhileSyncing || (hint && hint->property("wanted").toBool());
     });
 
-    QQuickItem *row = find(QStringLiteral("serviceRow-spotify"));
+    QQuickItem *row = find(QStringLiteral("serviceRow-") + provider);
     QVERIFY(row && row->isEnabled());
     // A press on the row (real clicks go through the first-run test of the whole app).
     QMetaObject::invokeMethod(row, "clicked");
@@ -291,10 +283,11 @@ void OnboardingViewsTest::servicesStepFollowsASpotifyRun()
     QCOMPARE(step->property("footer").toString(), QStringLiteral("background"));
     QTRY_COMPARE_WITH_TIMEOUT(step->property("footer").toString(), QStringLiteral("continue"), 30000);
 
-    QCOMPARE(lines.first(), QStringLiteral("Connexion à Spotify…"));
-    QVERIFY2(lines.contains(QStringLiteral("Spotify : lecture des statistiques…")), qPrintable(lines.join(" | ")));
-    QVERIFY2(lines.contains(QStringLiteral("Spotify : synchronisation de ta bibliothèque…")), qPrintable(lines.join(" | ")));
-    QCOMPARE(lines.last(), QStringLiteral("Spotify connecté"));
+    QCOMPARE(lines.first(), QStringLiteral("Connexion à %1…").arg(name));
+    QVERIFY2(lines.contains(QStringLiteral("%1 : lecture des statistiques…").arg(name)), qPrintable(lines.join(" | ")));
+    QVERIFY2(lines.contains(QStringLiteral("%1 : synchronisation de ta bibliothèque…").arg(name)),
+             qPrintable(lines.join(" | ")));
+    QCOMPARE(lines.last(), QStringLiteral("%1 connecté").arg(name));
     // The counters rose while it synced and settle on the announced total.
     QVERIFY2(counts.size() >= 3, qPrintable(counts.join(" | ")));
     QTRY_VERIFY(find(QStringLiteral("tracksCounter"))->property("text").toString().endsWith(QStringLiteral(" titres")));
@@ -303,9 +296,79 @@ void OnboardingViewsTest::servicesStepFollowsASpotifyRun()
     QTRY_COMPARE(find(QStringLiteral("tracksCounter"))->property("text").toString().split(QStringLiteral(" / ")).first(),
                  parts.value(1).chopped(QStringLiteral(" titres").size()));
     QVERIFY2(hintWhileSyncing, "the note did not come up during a long sync");
-    // Done: the note has gone, the row keeps its badge and stays dimmed.
+    // Done: the note has gone, the row keeps its badge and stays dimmed; the other row still
+    // takes taps.
     QTRY_VERIFY(!find(QStringLiteral("skipHint"))->property("wanted").toBool());
-    QVERIFY(find(QStringLiteral("rowBadge"))->isVisible());
+    QVERIFY(find(QStringLiteral("rowBadge"), row)->isVisible());
+    QCOMPARE(row->opacity(), 0.45);
+    const QString other = provider == QLatin1String("spotify") ? QStringLiteral("apple_music") : QStringLiteral("spotify");
+    QVERIFY(find(QStringLiteral("serviceRow-") + other)->isEnabled());
+}
+
+void OnboardingViewsTest::servicesStepShowsAFailedRun_data()
+{
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("linked");   // the link itself went through
+    QTest::newRow("Spotify refused on its page") << "spotify" << "refused" << "Liaison avec Spotify annulée." << false;
+    QTest::newRow("Spotify sign-in window closed")
+        << "spotify" << "cancelled" << "Liaison avec Spotify annulée." << false;
+    QTest::newRow("Spotify sync never ends")
+        << "spotify" << "slow" << "La synchronisation de Spotify prend trop de temps, réessaie plus tard." << true;
+    QTest::newRow("Apple Music permission refused")
+        << "apple_music" << "refused" << "Liaison avec Apple Music annulée." << false;
+}
+
+// A failed run shows its message in red, loses its counters and leaves the footer at "Plus tard";
+// its row takes a new tap, which starts the service again, unless the service was linked.
+void OnboardingViewsTest::servicesStepShowsAFailedRun()
+{
+    QFETCH(QString, provider);
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(bool, linked);
+    signedIn();
+    auto appleMusic = std::make_shared<FakeAppleMusic>();
+    if (how == QLatin1String("refused"))
+        appleMusic->authorization = AppleMusicAccess::Authorization::denied;
+    m_session->setAppleMusicAccess(appleMusic);
+    m_world->standin.setSettings(QJsonObject{
+        {"syncDurationMs", how == QLatin1String("slow") ? 600000 : 1000},
+        {"linkStatus", how == QLatin1String("refused") ? "denied" : "confirm"},
+    });
+    QQuickItem *step = make("ServicesStep { session: testSession }");
+    QVERIFY(step);
+    auto *runs = qobject_cast<ServicesRun *>(step->property("model").value<QObject *>());
+    QVERIFY(runs);
+    runs->setWaitLimitForTesting(std::chrono::milliseconds(1500));
+    if (how == QLatin1String("cancelled"))
+        runs->setAuthenticate([](QUrl) -> QCoro::Task<QUrl> { throw std::runtime_error("the user closed the window"); });
+    else
+        runs->setAuthenticate(AccountFixture::followLinkPage);
+
+    QQuickItem *row = find(QStringLiteral("serviceRow-") + provider);
+    QMetaObject::invokeMethod(row, "clicked");
+    if (how == QLatin1String("slow"))
+        QTRY_VERIFY(find(QStringLiteral("tracksCounter")));
+    QTRY_COMPARE_WITH_TIMEOUT(step->property("line").toMap().value(QStringLiteral("kind")).toString(),
+                              QStringLiteral("error"), 20000);
+    QCOMPARE(step->property("line").toMap().value(QStringLiteral("text")).toString(), text);
+    QTRY_VERIFY(find(QStringLiteral("statusLine-error")));
+    QCOMPARE(find(QStringLiteral("statusLine-error"))->property("text").toString(), text);
+    QTRY_VERIFY(!find(QStringLiteral("tracksCounter")));
+    QCOMPARE(step->property("footer").toString(), QStringLiteral("later"));
+    QVERIFY(!find(QStringLiteral("rowBadge"), row)->isVisible());
+    if (linked) {
+        QTRY_VERIFY(!row->isEnabled());
+        QCOMPARE(row->opacity(), 0.45);
+        return;
+    }
+    QVERIFY(row->isEnabled());
+    QCOMPARE(row->opacity(), 1.0);
+    QSignalSpy restarted(runs, &ServicesRun::runsChanged);
+    QMetaObject::invokeMethod(row, "clicked");
+    QTRY_VERIFY(restarted.count() > 0);
 }
 
 void OnboardingViewsTest::servicesRunOutlivesItsStep()
@@ -319,7 +382,7 @@ void OnboardingViewsTest::servicesRunOutlivesItsStep()
     QVERIFY(step);
     QPointer<ServicesRun> runs = qobject_cast<ServicesRun *>(step->property("model").value<QObject *>());
     QVERIFY(runs);
-    runs->setAuthenticate(followPage);
+    runs->setAuthenticate(AccountFixture::followLinkPage);
     QMetaObject::invokeMethod(find(QStringLiteral("serviceRow-spotify")), "clicked");
 
     // "Synchroniser en arrière-plan" leaves: the step goes, the run goes on to its end.
@@ -437,7 +500,7 @@ void OnboardingViewsTest::screenshots()
     }
     if (step == 2) {
         auto *runs = qobject_cast<ServicesRun *>(find(QStringLiteral("step2"))->property("model").value<QObject *>());
-        runs->setAuthenticate(followPage);
+        runs->setAuthenticate(AccountFixture::followLinkPage);
         QMetaObject::invokeMethod(find(QStringLiteral("serviceRow-spotify")), "clicked");
         QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("tracksCounter")), 20000);
     }
