@@ -1,5 +1,8 @@
 #include "onboarding/Onboarding.h"
 
+#include "account/Session.h"   // the editor's header reads its session pointer inline
+#include "settings/FirstNameEditor.h"
+
 #include <QJSEngine>
 #include <QTextBoundaryFinder>
 #include <QVariantMap>
@@ -17,14 +20,8 @@ Onboarding *Onboarding::create(QQmlEngine *, QJSEngine *)
 
 QString Onboarding::trimmedName(const QString &name)
 {
-    const auto blank = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype from = 0;
-    qsizetype to = name.size();
-    while (from < to && blank(name.at(from)))
-        ++from;
-    while (to > from && blank(name.at(to - 1)))
-        --to;
-    return name.mid(from, to - from);
+    // The same rule as the profile page's first name.
+    return FirstNameEditor::trimmed(name);
 }
 
 QStringList Onboarding::letters(const QString &text)
