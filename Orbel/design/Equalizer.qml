@@ -1,8 +1,10 @@
 import QtQuick
+import QtQuick.Window
 import Orbel
 
 // Three bars that rise and fall while a track plays and rest at 7 points otherwise. One frame
-// clock drives all three, and it runs only while playing and visible.
+// clock drives all three, and it runs only while playing and on screen: a hidden or minimised
+// window would still advance it from a timer.
 Item {
     id: equalizer
     property bool playing: false
@@ -18,7 +20,9 @@ Item {
     }
 
     FrameAnimation {
-        running: equalizer.playing && equalizer.visible
+        running: equalizer.playing && equalizer.visible && equalizer.Window.window !== null
+                 && equalizer.Window.visibility !== Window.Hidden
+                 && equalizer.Window.visibility !== Window.Minimized
         onTriggered: equalizer.time = Date.now() / 1000 - 978307200
     }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QJSEngine>
 #include <QPainter>
+#include <QQuickWindow>
 #include <QSvgRenderer>
 
 #include <optional>
@@ -94,6 +95,11 @@ bool Wispling::moving() const
 void Wispling::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemSceneChange) {
+        disconnect(m_windowVisibility);
+        if (value.window)
+            m_windowVisibility = connect(value.window, &QWindow::visibilityChanged, this, &Wispling::updateMotion);
+    }
     if (change == ItemVisibleHasChanged || change == ItemSceneChange) {
         // Every appearance plays the intro again.
         if (isVisible() && window())
@@ -109,8 +115,12 @@ void Wispling::updateMotion()
         m_wasMoving = nowMoving;
         emit movingChanged();
     }
-    // The timer runs only while the avatar moves and is on screen.
-    if (nowMoving && isVisible() && window())
+    // The timer runs only while the avatar moves and is on screen: a hidden or minimised window
+    // draws nothing, but the timer would still run the script 30 times a second.
+    const QQuickWindow *shownIn = window();
+    const bool onScreen = isVisible() && shownIn && shownIn->isVisible()
+                          && shownIn->visibility() != QWindow::Minimized;
+    if (nowMoving && onScreen)
         m_timer.start();
     else
         m_timer.stop();

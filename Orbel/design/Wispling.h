@@ -78,5 +78,6 @@ private:
     bool m_wasMoving = false;
     QDateTime m_appeared;
     QTimer m_timer;
+    QMetaObject::Connection m_windowVisibility;
     Picture m_picture;
 };

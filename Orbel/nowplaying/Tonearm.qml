@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Qt5Compat.GraphicalEffects
 import Orbel
 
@@ -18,8 +19,13 @@ Item {
     // The angle drawn, following `angle`.
     property real shownAngle: angle
 
+    // Off screen the arm jumps: the position moves it four times a second, and a hidden or
+    // minimised window would still step the spring from a timer.
+    readonly property bool onScreen: visible && Window.window !== null
+                                     && Window.visibility !== Window.Hidden
+                                     && Window.visibility !== Window.Minimized
     Behavior on shownAngle {
-        enabled: !arm.reduceMotion
+        enabled: !arm.reduceMotion && arm.onScreen
         ResponseSpring { response: 1.3; dampingFraction: 0.9 }
     }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QQuickWindow>
 #include <QSvgRenderer>
 #include <QTest>
 
@@ -52,6 +53,8 @@ private slots:
     void scriptThatThrowsWhileLoadingStillDraws();
     void progressRisesOverTheIntro_data();
     void progressRisesOverTheIntro();
+    void clockStopsWhileTheWindowIsPutAway_data();
+    void clockStopsWhileTheWindowIsPutAway();
 };
 
 void WisplingTest::shippedScriptDrawsEveryName_data()
@@ -206,6 +209,40 @@ void WisplingTest::progressRisesOverTheIntro()
     QFETCH(double, value);
     const QDateTime appeared = QDateTime::currentDateTimeUtc();
     QCOMPARE(Wispling::progress(appeared, appeared.addMSecs(afterMs)), value);
+}
+
+void WisplingTest::clockStopsWhileTheWindowIsPutAway_data()
+{
+    QTest::addColumn<bool>("minimise");
+    QTest::newRow("hidden") << false;
+    QTest::newRow("minimised") << true;
+}
+
+// A window that is put away draws nothing, so its avatar must stop running the script.
+void WisplingTest::clockStopsWhileTheWindowIsPutAway()
+{
+    QFETCH(bool, minimise);
+    QQuickWindow window;
+    window.resize(64, 64);
+    Wispling avatar;
+    avatar.setSize(28);
+    avatar.setParentItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int calls = Wispling::scriptCallsForTesting();
+    QTRY_VERIFY(Wispling::scriptCallsForTesting() > calls + 2);   // moving at 30 frames a second
+
+    if (minimise)
+        window.setWindowState(Qt::WindowMinimized);
+    else
+        window.hide();
+    QTRY_VERIFY(window.visibility() == (minimise ? QWindow::Minimized : QWindow::Hidden));
+    calls = Wispling::scriptCallsForTesting();
+    QTest::qWait(200);
+    QCOMPARE(Wispling::scriptCallsForTesting(), calls);
+
+    window.showNormal();
+    QTRY_VERIFY(Wispling::scriptCallsForTesting() > calls + 2);
 }
 
 QTEST_MAIN(WisplingTest)
