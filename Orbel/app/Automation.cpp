@@ -204,6 +204,13 @@ void Automation::command(const QByteArray &line)
         say("loaded " + heavyLibrariesLoaded());
     } else if (verb == "rss") {
         say("rss " + QByteArray::number(residentKb()));
+    } else if (verb == "stalls-off") {
+        delete m_stallTick;
+        m_stallTick = nullptr;
+        say("stalls-off");
+    } else if (verb == "hide" && m_window) {
+        m_window->hide();
+        say("hidden");
     } else if (verb == "grab" && m_window) {
         const bool saved = m_window->grabWindow().save(argument);
         say(saved ? "grabbed" : "grab-failed");

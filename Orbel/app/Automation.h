@@ -27,7 +27,10 @@ class QTimer;
 //   stalls               prints "stalls <longest> <count over 50 ms> <longest busy>": the longest
 //                        time, in ms, the event loop went without turning since the main window's
 //                        first frame, and the most processor time the GUI thread used in one such gap
+//   stalls-off           stops that watch (its 4 ms timer would count in a measure of the app's own
+//                        processor time); prints "stalls-off"
 //   grab <file.png>      saves the window's content
+//   hide                 hides the window (prints "hidden"), as a desktop does when it is put away
 //   rss                  prints "rss <kB>" (resident memory)
 //   loaded               prints "loaded <what>": the heavy libraries loaded now, as above
 //   link-spotify         starts linking Spotify with an authorisation page that never finishes, so
