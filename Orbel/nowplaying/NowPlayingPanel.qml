@@ -18,8 +18,8 @@ Item {
 
     property bool queueOpen: false
     property bool lyricsOpen: false
-    property string vinylId: panel.readVinyl()
-    readonly property bool reduceMotion: UserDefaults.reduceMotion
+    readonly property string vinylId: Settings.vinyl
+    readonly property bool reduceMotion: Settings.reduceMotion
 
     readonly property var current: player ? player.current : undefined
     readonly property bool hasTrack: current !== undefined && current !== null
@@ -40,18 +40,6 @@ Item {
     readonly property real shift: lyricsOpen ? Math.max(stack.y - 8, 0) + lift : 0
 
     implicitWidth: 320
-
-    function readVinyl() {
-        const stored = UserDefaults.value("vinyl")
-        return typeof stored === "string" ? stored : "classic"
-    }
-    Connections {
-        target: UserDefaults
-        function onChanged(key) {
-            if (key === "vinyl")
-                panel.vinylId = panel.readVinyl()
-        }
-    }
 
     // A new track closes the lyrics and is fetched for after its own first seconds.
     onTrackIdChanged: {

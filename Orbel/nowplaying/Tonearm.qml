@@ -12,7 +12,7 @@ Item {
     property real angle: -90
     property real unit: 1               // points per design unit
 
-    readonly property bool reduceMotion: UserDefaults.reduceMotion
+    readonly property bool reduceMotion: Settings.reduceMotion
     readonly property real k: unit * 182 / 1009
     readonly property real pivotX: 1039 * k
     readonly property real pivotY: 390 * k

@@ -19,7 +19,7 @@ Item {
     property Spin spin: null
     property bool shadow: true
 
-    readonly property bool reduceMotion: UserDefaults.reduceMotion
+    readonly property bool reduceMotion: Settings.reduceMotion
     readonly property bool turns: playing && !reduceMotion
     readonly property string kind: vinyl ? vinyl.kind : "image"
     readonly property bool isCassette: kind === "cassette"
