@@ -4,6 +4,8 @@
 #include "core/Variants.h"
 #include "playlists/TrackCache.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QPointer>
@@ -229,13 +231,19 @@ std::optional<QString> PlaylistStore::cacheFileURL(const QString &key) const
 QCoro::Task<bool> PlaylistStore::loadTracks(QString key)
 {
     const std::optional<QString> file = cacheFileURL(key);
-    if (!m_tracks.contains(key) && file) {
-        if (std::optional<QList<Track>> cached = TrackCache::read(*file))
-            replaceTracks(key, std::move(*cached));
-    }
     QPointer<PlaylistStore> self(this);
     const QString folder = m_cacheFolder;
     const quint64 generation = m_cacheGeneration;
+    if (!m_tracks.contains(key) && file) {
+        QFuture<std::optional<QList<Track>>> reading = TrackCache::readLater(*file);
+        std::optional<QList<Track>> cached = co_await reading;
+        if (!self)
+            co_return false;
+        // Another load may have brought the list meanwhile (the file is older than that), or the
+        // data was erased meanwhile.
+        if (cached && !m_tracks.contains(key) && generation == m_cacheGeneration)
+            replaceTracks(key, std::move(*cached));
+    }
     std::optional<QList<Track>> fetched;
     try {
         fetched = co_await API::tracks(key);
@@ -256,15 +264,6 @@ void PlaylistStore::dropPendingCacheWrites()
     TrackCache::waitForWrites();
 }
 
-std::optional<QList<Track>> PlaylistStore::knownList(const QString &key) const
-{
-    const auto it = m_tracks.constFind(key);
-    if (it != m_tracks.constEnd())
-        return *it;
-    const std::optional<QString> file = cacheFileURL(key);
-    return file ? TrackCache::read(*file) : std::nullopt;
-}
-
 void PlaylistStore::noteCards(const QList<LibraryCard> &cards)
 {
     for (const LibraryCard &card : cards) {
@@ -276,13 +275,28 @@ void PlaylistStore::noteCards(const QList<LibraryCard> &cards)
         m_seenCounts.insert(card.source, count);
         if (seenBefore && before == count)
             continue;
-        const std::optional<QList<Track>> known = knownList(card.source);
-        if (!known)
-            continue;
-        if (!seenBefore && known->size() == count)
-            continue;
-        refreshLater(card.source);
+        const auto it = m_tracks.constFind(card.source);
+        if (it != m_tracks.constEnd()) {
+            if (seenBefore || it->size() != count)
+                refreshLater(card.source);
+        } else if (const std::optional<QString> file = cacheFileURL(card.source)) {
+            compareWithFile(card.source, *file, count, seenBefore);
+        }
     }
+}
+
+// A list known only from its file is refreshed when the count moved since it was last seen in
+// this run, or, on its first sighting, when the file holds another number of tracks.
+QCoro::Task<> PlaylistStore::compareWithFile(QString key, QString file, qint64 count, bool seenBefore)
+{
+    QPointer<PlaylistStore> self(this);
+    QFuture<std::optional<QList<Track>>> reading = TrackCache::readLater(file);
+    const std::optional<QList<Track>> known = co_await reading;
+    // Gone, or the card was noted again meanwhile: that later note decides.
+    if (!self || m_seenCounts.value(key, -1) != count || !known)
+        co_return;
+    if (seenBefore || known->size() != count)
+        refreshLater(key);
 }
 
 void PlaylistStore::refreshLater(const QString &key)

@@ -120,7 +120,7 @@ private:
     bool append(const QString &key, const Track &track);
     void rollBackAppend(const QString &key, quint64 stamp, const Track &track);
     void refreshLater(const QString &key);
-    std::optional<QList<Track>> knownList(const QString &key) const;
+    QCoro::Task<> compareWithFile(QString key, QString file, qint64 count, bool seenBefore);
 
     QHash<MusicProvider, QList<API::EditablePlaylist>> m_lists;
     QSet<MusicProvider> m_loading;

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -109,6 +110,11 @@ std::optional<QList<Track>> read(const QString &path)
     } catch (const DecodeError &) {
         return std::nullopt;
     }
+}
+
+QFuture<std::optional<QList<Track>>> readLater(const QString &path)
+{
+    return QtConcurrent::run(&writer(), &read, path);
 }
 
 void write(const QString &folder, const QString &path, QList<Track> tracks)

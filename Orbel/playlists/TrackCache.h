@@ -2,6 +2,7 @@
 
 #include "core/Track.h"
 
+#include <QFuture>
 #include <QList>
 #include <QString>
 
@@ -10,8 +11,8 @@
 // The on-disk copies of playlist and album track lists: one compact JSON array of tracks per key,
 // named after the percent-encoded key, in "Pova/tracks" under the user's cache folder.
 //
-// Reads happen on the caller's thread; writes go to one background writer, in the order they
-// were asked for, each replacing its file whole.
+// Writes go to one background writer, in the order they were asked for, each replacing its file
+// whole; `readLater` reads there too, after them. `read` happens on the caller's thread.
 namespace TrackCache {
 
 // "<cache folder>/Pova/tracks", worked out once per process.
@@ -27,6 +28,11 @@ std::optional<QString> filePath(const QString &folder, const QString &key);
 
 // The tracks a file holds; none when it is missing, unreadable or does not decode whole.
 std::optional<QList<Track>> read(const QString &path);
+
+// `read` on the background writer, after the writes and removals queued before it: a list that
+// may be large is never decoded on the window's thread, and never found older than a write
+// already asked for.
+QFuture<std::optional<QList<Track>>> readLater(const QString &path);
 
 // Queues the write of `tracks` to `path` (creating `folder` first). Failures leave the earlier
 // file as it was, without a trace.
