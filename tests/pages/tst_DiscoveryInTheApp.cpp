@@ -18,6 +18,22 @@
 
 namespace {
 
+// Clicks the sidebar's search field and types `text` there until the search page shows: on a
+// loaded machine the first keys can reach the field before it has taken the focus.
+bool searchFromTheSidebar(AppRun &app, const QByteArray &text)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!app.clickWhenShown("sidebarSearchField") || !app.typeAndReturn(text))
+            return false;
+        for (int wait = 0; wait < 20; ++wait) {
+            if (app.route().startsWith("route Search|"))
+                return true;
+            QTest::qWait(250);
+        }
+    }
+    return false;
+}
+
 QList<QByteArray> searchTargets(const Standin &standin)
 {
     QList<QByteArray> targets;
@@ -119,8 +135,7 @@ void DiscoveryInTheAppTest::screenshots()
         QVERIFY(!QImage(file).isNull());
     };
     QVERIFY(app.libraryLoaded());
-    QVERIFY(app.clickWhenShown("sidebarSearchField"));
-    QVERIFY(app.typeAndReturn("NUIT"));
+    QVERIFY(searchFromTheSidebar(app, "NUIT"));
     QVERIFY(app.clickWhenShown("chip-all"));
     grab(QStringLiteral("search-all"));
     QVERIFY(app.clickWhenShown("navExplore"));

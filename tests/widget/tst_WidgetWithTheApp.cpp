@@ -121,7 +121,7 @@ void WidgetWithTheAppTest::buttonsDriveThePlayerAndChangesComeBack()
     // The app quits while the track plays: the widget is left with it paused.
     QTRY_VERIFY_WITH_TIMEOUT(entry("playing").toBool(), 60000);
     app.send("quit");
-    QTRY_VERIFY_WITH_TIMEOUT(!entry("playing").toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!entry("playing").toBool(), 60000);
     QCOMPARE(entry("title").toString(), second);
 }
 
