@@ -67,6 +67,35 @@ QQuickItem *findVisible(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
+// Whether the centre of `item` is where a pointer can reach it: inside the window and inside
+// every clipping item above it (a row scrolled out of its list is still visible to Qt Quick).
+bool centreReachable(QQuickItem *item, const QQuickWindow *window)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    if (!QRectF(QPointF(0, 0), QSizeF(window->size())).contains(centre))
+        return false;
+    for (QQuickItem *above = item->parentItem(); above; above = above->parentItem()) {
+        if (above->clip() && !above->mapRectToScene(above->boundingRect()).contains(centre))
+            return false;
+    }
+    return true;
+}
+
+// The first visible item of that name whose centre a pointer can reach.
+QQuickItem *findReachable(QQuickItem *item, const QString &name, const QQuickWindow *window)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name && centreReachable(item, window))
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findReachable(child, name, window))
+            return found;
+    }
+    return nullptr;
+}
+
 // The heavy libraries that are mapped into the process: "media" (the media backend, which the
 // first media player or audio output loads) and "webengine" (Qt WebEngine), or "none".
 QByteArray heavyLibrariesLoaded()
@@ -215,7 +244,8 @@ void Automation::command(const QByteArray &line)
         const bool saved = m_window->grabWindow().save(argument);
         say(saved ? "grabbed" : "grab-failed");
     } else if (verb == "click" && m_window) {
-        QQuickItem *item = findVisible(m_window->contentItem(), argument);
+        // Another item of the same name may come first in the tree while out of sight.
+        QQuickItem *item = findReachable(m_window->contentItem(), argument, m_window);
         if (!item || !item->isEnabled()) {
             say("click-failed");
             return;

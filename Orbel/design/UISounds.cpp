@@ -1,6 +1,7 @@
 #include "design/UISounds.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QFile>
 #include <QJSEngine>
 #include <QMediaPlayer>
@@ -8,8 +9,21 @@
 
 UISounds *UISounds::instance()
 {
-    static UISounds *sounds = new UISounds;
+    static UISounds *sounds = [] {
+        auto *created = new UISounds;
+        // The media backend's threads post to the application's event loop: a player still alive
+        // when the application object goes would post to a loop that no longer exists.
+        qAddPostRoutine([] { instance()->releasePlayers(); });
+        return created;
+    }();
     return sounds;
+}
+
+void UISounds::releasePlayers()
+{
+    // Finished players waiting for their deferred deletion too: no event loop will run it now.
+    qDeleteAll(findChildren<QMediaPlayer *>(Qt::FindDirectChildrenOnly));
+    m_players.clear();
 }
 
 UISounds *UISounds::create(QQmlEngine *, QJSEngine *)

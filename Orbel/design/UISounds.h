@@ -33,5 +33,7 @@ public:
 
 private:
     explicit UISounds(QObject *parent = nullptr);
+    // Ends every player now, as the application object goes away.
+    void releasePlayers();
     QList<QMediaPlayer *> m_players;
 };

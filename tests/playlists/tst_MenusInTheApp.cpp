@@ -54,32 +54,39 @@ void MenusInTheAppTest::likeFromTheTrackMenu()
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
     // A menu opened on a row built before the library arrived goes with that row.
     QVERIFY(app.libraryLoaded());
-    // Rows can still move as the page's sections settle, so a click may land beside the button:
-    // click again until the menu shows.
-    bool opened = false;
-    for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
-        QVERIFY(app.clickWhenShown("trackMenuButton"));
-        for (int wait = 0; wait < 20 && !opened; ++wait) {
-            opened = app.shows("trackMenuCard");
-            if (!opened)
-                QTest::qWait(100);
-        }
-    }
-    QVERIFY(opened);
-    QVERIFY(app.clickWhenShown("like"));
-    // The menu closed at once; the like reached the backend with the store's provider.
-    QTRY_VERIFY_WITH_TIMEOUT(!app.shows("trackMenuCard"), 5000);
+    QVERIFY(app.clickWhenShown("navLibrary4"));   // the liked songs: rows in sight
+    // Rows can still move as the page's sections settle, and the menu as it opens, so a click may
+    // land beside its target (a click beside the menu closes it): open and like again until the
+    // like reaches the backend.
     QList<RecordedRequest> edits;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            edits.clear();
-            for (const RecordedRequest &request : m_standin->requests(QStringLiteral("backend"))) {
-                if (request.method == "POST" && request.path() == "/api/playlists")
-                    edits.append(request);
+    const auto likes = [&] {
+        edits.clear();
+        for (const RecordedRequest &request : m_standin->requests(QStringLiteral("backend"))) {
+            if (request.method == "POST" && request.path() == "/api/playlists")
+                edits.append(request);
+        }
+        return !edits.isEmpty();
+    };
+    for (int attempt = 0; attempt < 4 && !likes(); ++attempt) {
+        bool opened = false;
+        for (int click = 0; click < 5 && !opened; ++click) {
+            if (!app.clickWhenShown("trackMenuButton"))
+                continue;   // none in reach yet
+            for (int wait = 0; wait < 20 && !opened; ++wait) {
+                opened = app.shows("trackMenuCard");
+                if (!opened)
+                    QTest::qWait(100);
             }
-            return !edits.isEmpty();
-        }(),
-        30000);
+        }
+        QVERIFY(opened);
+        QTest::qWait(500);   // the menu's opening
+        QVERIFY(app.clickWhenShown("like"));
+        // The menu closes at once, whether the like was hit or the click fell beside it.
+        QTRY_VERIFY_WITH_TIMEOUT(!app.shows("trackMenuCard"), 5000);
+        for (int wait = 0; wait < 100 && !likes(); ++wait)
+            QTest::qWait(100);
+    }
+    QVERIFY(likes());
     QCOMPARE(edits.size(), 1);
     const QJsonObject body = edits.first().json().object();
     QCOMPARE(body.value("action").toString(), QStringLiteral("like"));
