@@ -5,9 +5,12 @@
 #include "app/Route.h"
 #include "app/Router.h"
 #include "core/MusicProvider.h"
+#include "nowplaying/RoomBridge.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeySequence>
@@ -132,6 +135,53 @@ double threadCpuMs()
     return used.tv_sec * 1000.0 + used.tv_nsec / 1e6;
 }
 
+// The command name of a process or thread, from its "comm" file under /proc.
+QByteArray commandName(const QString &path)
+{
+    QFile file(path + QStringLiteral("/comm"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
+
+// The web engine's helper processes among our descendants.
+int webEngineProcesses()
+{
+    QHash<qint64, qint64> parents;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            parents.insert(pid, fields.at(1).toLongLong());
+    }
+    const qint64 self = QCoreApplication::applicationPid();
+    int count = 0;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        qint64 ancestor = it.value();
+        for (int depth = 0; depth < 8 && ancestor > 1 && ancestor != self; ++depth)
+            ancestor = parents.value(ancestor, 0);
+        if (ancestor == self && commandName(QStringLiteral("/proc/%1").arg(it.key())).startsWith("QtWebEngine"))
+            ++count;
+    }
+    return count;
+}
+
+// Threads the web engine starts in our own process once it runs (Chromium names them so).
+int webEngineThreads()
+{
+    int count = 0;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks)
+        count += commandName(QStringLiteral("/proc/self/task/") + task).startsWith("Chrome_") ? 1 : 0;
+    return count;
+}
+
 // An authorisation page nobody ever finishes: the link stays pending for the rest of the run.
 QCoro::Task<QUrl> pageLeftOpen(QUrl)
 {
@@ -231,6 +281,12 @@ void Automation::command(const QByteArray &line)
             + QByteArray::number(m_longestBusy));
     } else if (verb == "loaded") {
         say("loaded " + heavyLibrariesLoaded());
+    } else if (verb == "room") {
+        if (m_app && m_app->router())
+            m_app->router()->setRoomOpen(true);
+        say("room");
+    } else if (verb == "web") {
+        webState();
     } else if (verb == "rss") {
         say("rss " + QByteArray::number(residentKb()));
     } else if (verb == "stalls-off") {
@@ -298,6 +354,12 @@ void Automation::linkSpotify()
                       + url.toEncoded());
         return pageLeftOpen(url);
     });
+}
+
+void Automation::webState()
+{
+    say("web processes=" + QByteArray::number(webEngineProcesses()) + " threads="
+        + QByteArray::number(webEngineThreads()) + " profiles=" + QByteArray::number(RoomBridge::liveProfiles()));
 }
 
 void Automation::linkState()

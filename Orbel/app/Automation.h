@@ -38,6 +38,9 @@ class QTimer;
 //                        (a second launch); prints "link-pending <nonce> <authorisation URL>", then
 //                        "link-outcome <service> <outcome>" whenever the session sets an outcome
 //   link-state           prints "link-state <pending nonce or -> <service:outcome or ->"
+//   room                 opens the listening room (as its button does); prints "room"
+//   web                  prints "web processes=<n> threads=<n> profiles=<n>": the web engine's
+//                        helper processes, the app's own web engine threads and the room's profiles
 //   quit                 ends the application
 class Automation : public QObject
 {
@@ -56,6 +59,7 @@ private:
     void key(const QString &sequence, int attempt = 0);
     void sendKey(const QString &sequence);
     void watchStalls();
+    void webState();
 
     QPointer<OrbelApp> m_app;
     QPointer<QQuickWindow> m_window;

@@ -83,6 +83,7 @@ const QHash<QString, QString> &symbolMap()
         {QStringLiteral("list.bullet"), QStringLiteral("list")},
         {QStringLiteral("quote.bubble"), QStringLiteral("message-square-quote")},
         {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("maximize-2")},
+        {QStringLiteral("arrow.down.right.and.arrow.up.left"), QStringLiteral("minimize-2")},
         // The settings and profile pages
         {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("refresh-cw")},
         {QStringLiteral("stop.fill"), QStringLiteral("square")},

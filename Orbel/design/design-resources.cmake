@@ -15,7 +15,7 @@ set(_design_icon_names
   square-arrow-out-up-right pin pin-off pencil trash-2 copy compass
   arrow-up-right x circle-plus rotate-cw
   circle rectangle-horizontal life-buoy slash skip-back skip-forward repeat repeat-1 volume-x volume-1 volume-2 list message-square-quote maximize-2
-  square circle-arrow-down circle-check)
+  minimize-2 square circle-arrow-down circle-check)
 set(_design_icons "")
 foreach(name IN LISTS _design_icon_names)
   if(EXISTS ${_design_lucide}/${name}.svg)

@@ -76,6 +76,7 @@ void backend(Service &service)
     backendAccount(service);
     backendCatalogue(service);
     backendSite(service);
+    backendRoom(service);
 }
 
 } // namespace Routes

@@ -1,0 +1,263 @@
+// The listening room in a window: the stand-in's room page driven by the real Player (fake
+// engines, a clock the test moves) and the page's commands carried out on it.
+#include "RoomPageRecord.h"
+
+#include "account/Session.h"
+#include "common/FakePlaybackEngine.h"
+#include "common/Standin.h"
+#include "core/Config.h"
+#include "core/Defaults.h"
+#include "nowplaying/IdleWatch.h"
+#include "nowplaying/RoomBridge.h"
+#include "playback/Player.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtWebEngineQuick/QtWebEngineQuick>
+
+#include <functional>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(OrbelPlugin)
+
+class ListeningRoomTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void coverLiftsOnceThePageIsReady_data();
+    void coverLiftsOnceThePageIsReady();
+    void pageFollowsThePlayer();
+    void pageButtonsDriveThePlayer();
+    void shelfItemPlaysItsCollection();
+    void exitButtonRestsAndEscapeLeaves();
+
+private:
+    void open();
+    QQuickItem *find(const QString &name) const;
+    void runScript(const QString &script);
+    QJsonObject lastUpdate() const;
+    int updates() const { return int(roomPageRecord(*m_standin, QStringLiteral("update")).size()); }
+
+    std::unique_ptr<Standin> m_standin;
+    std::unique_ptr<PlayerHarness> m_h;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickItem> m_room;
+};
+
+void ListeningRoomTest::initTestCase()
+{
+    m_standin = std::make_unique<Standin>();
+    QVERIFY(m_standin->isRunning());
+    Config::setDictionaryForTesting(m_standin->configDictionary());
+}
+
+void ListeningRoomTest::init()
+{
+    m_standin->clearRequests();
+    Defaults::standard().remove(QStringLiteral("reduceMotion"));
+    Defaults::standard().remove(QStringLiteral("vinyl"));
+    m_h = std::make_unique<PlayerHarness>();
+    m_h->backendLists.insert(QStringLiteral("deezer:playlist:p1"), PlayerHarness::tracks(2, QStringLiteral("deezer")));
+    m_h->create();
+    m_session = std::make_unique<Session>();
+    IdleWatch::setClockForTesting(&m_h->clock);
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    m_engine->rootContext()->setContextProperty(QStringLiteral("testPlayer"), m_h->player.get());
+    m_engine->rootContext()->setContextProperty(QStringLiteral("testSession"), m_session.get());
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(1000, 640);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void ListeningRoomTest::cleanup()
+{
+    m_room.reset();
+    m_window.reset();
+    m_engine.reset();
+    IdleWatch::setClockForTesting(nullptr);
+    m_session.reset();
+    m_h.reset();
+}
+
+void ListeningRoomTest::open()
+{
+    QQmlComponent component(m_engine.get());
+    component.setData("import Orbel\nListeningRoom { player: testPlayer; session: testSession }",
+                      QUrl(QStringLiteral("qrc:/nowplaying-test/Room.qml")));
+    m_room.reset(qobject_cast<QQuickItem *>(component.create()));
+    QVERIFY2(m_room, qPrintable(component.errorString()));
+    m_room->setParentItem(m_window->contentItem());
+    m_room->setSize(m_window->size());
+}
+
+QQuickItem *ListeningRoomTest::find(const QString &name) const
+{
+    std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *item) -> QQuickItem * {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = walk(child))
+                return found;
+        return nullptr;
+    };
+    return walk(m_room.get());
+}
+
+void ListeningRoomTest::runScript(const QString &script)
+{
+    QMetaObject::invokeMethod(find(QStringLiteral("roomWebView")), "runJavaScript", Q_ARG(QString, script));
+}
+
+QJsonObject ListeningRoomTest::lastUpdate() const
+{
+    const QList<QJsonObject> all = roomPageRecord(*m_standin, QStringLiteral("update"));
+    return all.isEmpty() ? QJsonObject() : all.last().value(QStringLiteral("state")).toObject();
+}
+
+void ListeningRoomTest::coverLiftsOnceThePageIsReady_data()
+{
+    QTest::addColumn<bool>("reduceMotion");
+    QTest::newRow("with motion") << false;
+    QTest::newRow("reduced motion") << true;
+}
+
+void ListeningRoomTest::coverLiftsOnceThePageIsReady()
+{
+    QFETCH(bool, reduceMotion);
+    Defaults::standard().setValue(QStringLiteral("reduceMotion"), reduceMotion);
+    m_standin->setSettings(QJsonObject{{"roomManualReady", true}});
+    open();
+    QQuickItem *cover = find(QStringLiteral("roomCover"));
+    QTRY_VERIFY_WITH_TIMEOUT(!roomPageRecord(*m_standin, QStringLiteral("visitor")).isEmpty(), 30000);
+    QCOMPARE(cover->opacity(), 1.0);
+    QVERIFY(!m_room->property("ready").toBool());
+
+    runScript(QStringLiteral("standinRoom.ready()"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_room->property("ready").toBool(), 10000);
+    if (reduceMotion) {
+        QCOMPARE(cover->opacity(), 0.0);
+    } else {
+        QVERIFY(cover->opacity() > 0.5);   // a 1.2 s fade has only begun
+        QTRY_COMPARE_WITH_TIMEOUT(cover->opacity(), 0.0, 3000);
+    }
+    QCOMPARE(lastUpdate().value("reduced").toBool(), reduceMotion);
+    m_standin->setSettings(QJsonObject{{"roomManualReady", false}});
+}
+
+void ListeningRoomTest::pageFollowsThePlayer()
+{
+    open();
+    QTRY_VERIFY_WITH_TIMEOUT(updates() == 1, 30000);
+    QJsonObject state = lastUpdate();
+    QCOMPARE(state.value("disabled").toBool(), true);
+    QCOMPARE(state.value("progress").toDouble(), 0.0);
+    QVERIFY(!state.contains("cover"));
+    QCOMPARE(state.value("vinyl").toString(), QStringLiteral("classic"));
+    QCOMPARE(state.value("shelf").toObject().value("albums").toArray().size(), 0);
+    QCOMPARE(state.value("shelf").toObject().value("playlists").toArray().size(), 0);
+
+    QList<Track> tracks = PlayerHarness::tracks(2, QStringLiteral("deezer"), 100);
+    tracks.first().cover = QStringLiteral("https://img.test/cover.jpg");
+    m_h->player->play(QStringLiteral("deezer:album:x"), tracks, 0, false);
+    QTRY_COMPARE_WITH_TIMEOUT(lastUpdate().value("playing").toBool(), true, 10000);
+    QCOMPARE(lastUpdate().value("cover").toString(), QStringLiteral("https://img.test/cover.jpg"));
+    QCOMPARE(lastUpdate().value("disabled").toBool(), false);
+
+    // The progress follows the position; a paused player's clock sends nothing more.
+    m_h->player->seek(10);
+    QTRY_COMPARE_WITH_TIMEOUT(lastUpdate().value("progress").toDouble(), 0.1, 10000);
+    m_h->player->toggle();
+    QTRY_COMPARE_WITH_TIMEOUT(lastUpdate().value("playing").toBool(), false, 10000);
+    const int sent = updates();
+    m_h->clock.advance(5);
+    Defaults::standard().setValue(QStringLiteral("vinyl"), QStringLiteral("zebra"));
+    QTRY_COMPARE_WITH_TIMEOUT(lastUpdate().value("vinyl").toString(), QStringLiteral("zebra"), 10000);
+    QCOMPARE(updates(), sent + 1);
+}
+
+void ListeningRoomTest::pageButtonsDriveThePlayer()
+{
+    m_h->player->play(QStringLiteral("deezer:album:x"), PlayerHarness::tracks(3, QStringLiteral("deezer")), 0, false);
+    open();
+    QTRY_VERIFY_WITH_TIMEOUT(updates() == 1, 30000);
+    runScript(QStringLiteral("document.getElementById('next').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_h->player->current()->id, QStringLiteral("deezer:t1"), 10000);
+    QTRY_COMPARE(m_h->deezer->callsStartingWith(QStringLiteral("play:")), QStringList({"play:t0@0", "play:t1@0"}));
+    runScript(QStringLiteral("document.getElementById('toggle').click()"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_h->player->isPlaying(), 10000);
+    runScript(QStringLiteral("document.getElementById('previous').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_h->player->current()->id, QStringLiteral("deezer:t0"), 10000);
+}
+
+void ListeningRoomTest::shelfItemPlaysItsCollection()
+{
+    LibraryCard card;
+    card.source = QStringLiteral("deezer:playlist:p1");
+    card.provider = MusicProvider::deezer;
+    card.itemId = QStringLiteral("p1");
+    card.title = QStringLiteral("L'été \\ 2024");
+    card.subtitle = QStringLiteral("Moi");
+    m_session->insertPlaylistCard(card, 0);
+    open();
+    QTRY_VERIFY_WITH_TIMEOUT(updates() == 1, 30000);
+    const QJsonArray playlists = lastUpdate().value("shelf").toObject().value("playlists").toArray();
+    QCOMPARE(playlists.size(), 1);
+    QCOMPARE(playlists.first().toObject().value("title").toString(), card.title);
+
+    runScript(QStringLiteral("document.querySelector('.item').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_h->player->source(), std::optional<QString>(card.source), 10000);
+    QTRY_COMPARE(m_h->deezer->callsStartingWith(QStringLiteral("play:")), QStringList({"play:t0@0"}));
+    // The same collection again pauses it rather than starting it over.
+    runScript(QStringLiteral("document.querySelector('.item').click()"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_h->player->isPlaying(), 10000);
+    QCOMPARE(m_h->backendRequests, QStringList({card.source}));
+}
+
+void ListeningRoomTest::exitButtonRestsAndEscapeLeaves()
+{
+    open();
+    QSignalSpy closed(m_room.get(), SIGNAL(closeRequested()));
+    QQuickItem *exit = find(QStringLiteral("roomExit"));
+    QCOMPARE(exit->opacity(), 1.0);
+    m_h->clock.advance(2.5);
+    QCOMPARE(exit->opacity(), 1.0);
+    m_h->clock.advance(0.5);
+    QTRY_COMPARE(exit->opacity(), 0.0);
+    // Any movement, over the page too, brings it back.
+    QTest::mouseMove(m_window.get(), QPoint(400, 300));
+    QTRY_COMPARE(exit->opacity(), 1.0);
+
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QCOMPARE(closed.size(), 1);
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, exit->mapToScene(QPointF(20, 20)).toPoint());
+    QCOMPARE(closed.size(), 2);
+}
+
+int main(int argc, char **argv)
+{
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    ListeningRoomTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_ListeningRoom.moc"

@@ -1,0 +1,407 @@
+// The lyrics panel and full-screen lyrics in a window, on the real Player (fake engines, a clock
+// the test moves) with lyrics from the stand-in's lyrics service: which line is sung, taps,
+// retries, the idle fade, the scrubber and the transport.
+#include "LyricsFixture.h"
+
+#include "common/FakePlaybackEngine.h"
+#include "core/Defaults.h"
+#include "nowplaying/IdleWatch.h"
+#include "playback/Player.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(OrbelPlugin)
+
+class LyricsViewsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void panelLineFollowsThePlayersClock();
+    void panelRetriesABusyService();
+    void panelPlainTextIsCappedAndSelectable();
+    void fullScreenSizes();
+    void fullScreenTapSeeksToTheLine();
+    void fullScreenWithoutATrack();
+    void fullScreenIdleFadesAtAboutThreeSeconds();
+    void fullScreenEscapeAndCloseButton();
+    void scrubberShowsAndSeeks_data();
+    void scrubberShowsAndSeeks();
+    void scrubberWithoutATrack();
+    void transportDrivesThePlayer();
+
+private:
+    QQuickItem *make(const QByteArray &qml, QSize size);
+    QQuickItem *find(const QString &name) const;
+    // Starts `track` and moves the clock to `seconds` into it.
+    void playAt(const Track &track, double seconds);
+    void advance(double seconds);
+    int distanceOf(int line) const;
+    void drag(QQuickItem *area, double fromFraction, double toFraction, bool release);
+
+    std::unique_ptr<LyricsFixture> m_lyrics;
+    std::unique_ptr<PlayerHarness> m_h;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickItem> m_view;
+};
+
+void LyricsViewsTest::initTestCase()
+{
+    m_lyrics = std::make_unique<LyricsFixture>();
+    QVERIFY(m_lyrics->isRunning());
+    Defaults::standard().setValue(QStringLiteral("language"), QStringLiteral("fr"));
+}
+
+void LyricsViewsTest::init()
+{
+    m_lyrics->reset();
+    m_h = std::make_unique<PlayerHarness>();
+    m_h->create();
+    IdleWatch::setClockForTesting(&m_h->clock);
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    m_engine->rootContext()->setContextProperty(QStringLiteral("testPlayer"), m_h->player.get());
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void LyricsViewsTest::cleanup()
+{
+    m_view.reset();
+    m_window.reset();
+    m_engine.reset();
+    IdleWatch::setClockForTesting(nullptr);
+    m_h.reset();
+}
+
+QQuickItem *LyricsViewsTest::make(const QByteArray &qml, QSize size)
+{
+    m_window->resize(size);
+    QQmlComponent component(m_engine.get());
+    component.setData("import QtQuick\nimport Orbel\n" + qml, QUrl(QStringLiteral("qrc:/nowplaying-test/View.qml")));
+    m_view.reset(qobject_cast<QQuickItem *>(component.create()));
+    if (!m_view) {
+        qWarning() << component.errorString();
+        return nullptr;
+    }
+    m_view->setParentItem(m_window->contentItem());
+    m_view->setSize(size);
+    return m_view.get();
+}
+
+QQuickItem *LyricsViewsTest::find(const QString &name) const
+{
+    std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *item) -> QQuickItem * {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = walk(child))
+                return found;
+        return nullptr;
+    };
+    return m_view ? walk(m_view.get()) : nullptr;
+}
+
+void LyricsViewsTest::playAt(const Track &track, double seconds)
+{
+    m_h->player->play(QStringLiteral("deezer:album:lyrics"), QList<Track>{track}, 0, false);
+    QVERIFY(m_h->player->isPlaying());
+    // The player's own clock runs once the service is heard to move; then no more news from it.
+    FakePlaybackEngine &engine = *m_h->deezer;
+    engine.isPlayingAnswer = true;
+    engine.positionAnswer = 0.0;
+    m_h->clock.advance(1.5);
+    engine.positionAnswer = 0.5;
+    m_h->clock.advance(0.5);
+    engine.positionAnswer.reset();
+    QVERIFY(m_h->player->audible());
+    m_h->player->seek(seconds);
+    m_h->deezer->calls.clear();
+}
+
+void LyricsViewsTest::advance(double seconds)
+{
+    // The player's clock and the idle checks move in quarter seconds, as they do in a run.
+    for (double done = 0; done + 1e-9 < seconds; done += Player::tickInterval)
+        m_h->clock.advance(std::min(Player::tickInterval, seconds - done));
+    QCoreApplication::processEvents();
+}
+
+int LyricsViewsTest::distanceOf(int line) const
+{
+    QQuickItem *row = find(QStringLiteral("lyricsRow%1").arg(line));
+    return row ? row->property("distance").toInt() : -1;
+}
+
+void LyricsViewsTest::drag(QQuickItem *area, double fromFraction, double toFraction, bool release)
+{
+    const double y = area->height() / 2;
+    const QPoint from = area->mapToScene(QPointF(area->width() * fromFraction, y)).toPoint();
+    const QPoint to = area->mapToScene(QPointF(area->width() * toFraction, y)).toPoint();
+    QTest::mousePress(m_window.get(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(m_window.get(), (from + to) / 2);
+    QTest::mouseMove(m_window.get(), to);
+    if (release)
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, to);
+}
+
+void LyricsViewsTest::panelLineFollowsThePlayersClock()
+{
+    const Track track = m_lyrics->track();
+    QStringList lines;
+    for (int i = 0; i < 30; ++i)
+        lines.append(QStringLiteral("[00:%1.00]Ligne %2").arg(2 + 2 * i, 2, 10, QLatin1Char('0')).arg(i));
+    m_lyrics->lyrics(track, lines);
+    playAt(track, 1.0);
+    QVERIFY(make("LyricsPanel { player: testPlayer }", QSize(320, 400)));
+    QTRY_VERIFY(find(QStringLiteral("lyricsLines")));
+    auto *list = find(QStringLiteral("lyricsLines"));
+    QTRY_VERIFY(find(QStringLiteral("lyricsRow0")));
+    // Before the first line every row is far.
+    QCOMPARE(distanceOf(0), 2);
+    QCOMPARE(distanceOf(1), 2);
+    const double top = list->property("contentY").toDouble();
+
+    advance(1.0);   // 2.0 s: the first line
+    QCOMPARE(distanceOf(0), 0);
+    QCOMPARE(distanceOf(1), 1);
+    QCOMPARE(distanceOf(2), 2);
+
+    // 20 s in, line 9 is sung and the list has brought it to its middle.
+    advance(18.0);
+    QCOMPARE(list->property("currentId").toInt(), 9);
+    QCOMPARE(distanceOf(9), 0);
+    QCOMPARE(distanceOf(8), 1);
+    QCOMPARE(distanceOf(10), 1);
+    QCOMPARE(distanceOf(7), 2);
+    QTRY_VERIFY(list->property("contentY").toDouble() > top);
+    QQuickItem *row = find(QStringLiteral("lyricsRow9"));
+    QTRY_VERIFY(std::abs(row->mapToItem(list, QPointF(0, row->height() / 2)).y() - list->height() / 2) < 2);
+    QTRY_COMPARE(row->property("font").value<QFont>().pixelSize(), 20);
+}
+
+void LyricsViewsTest::panelRetriesABusyService()
+{
+    const Track track = m_lyrics->track();
+    m_lyrics->answer(track, 429, "{}");
+    playAt(track, 0);
+    QVERIFY(make("LyricsPanel { player: testPlayer }", QSize(320, 400)));
+    QTRY_VERIFY(find(QStringLiteral("lyricsRetry")));
+    QCOMPARE(find(QStringLiteral("lyricsError"))->property("text").toString(),
+             QStringLiteral("Le service de paroles est saturé, réessaie dans un instant."));
+    QVERIFY(find(QStringLiteral("lyricsRetry"))->isVisible());
+    const int asked = m_lyrics->requestsFor(track);
+
+    m_lyrics->reset();
+    m_lyrics->answer(track, 429, "{}", 200);
+    QQuickItem *retry = find(QStringLiteral("lyricsRetry"));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+    QTRY_VERIFY(find(QStringLiteral("lyricsSpinner")));
+    QTRY_VERIFY(find(QStringLiteral("lyricsRetry")));
+    QVERIFY(asked > 0);
+    QVERIFY(m_lyrics->requestsFor(track) > 0);
+}
+
+void LyricsViewsTest::panelPlainTextIsCappedAndSelectable()
+{
+    const Track track = m_lyrics->track();
+    QStringList verses;
+    for (int i = 0; i < 40; ++i)
+        verses.append(QStringLiteral("Vers %1").arg(i));
+    m_lyrics->lyrics(track, {}, verses.join('\n'));
+    playAt(track, 0);
+    QVERIFY(make("LyricsPanel { player: testPlayer; plainMaxHeight: 200 }", QSize(320, 500)));
+    QTRY_VERIFY(find(QStringLiteral("lyricsPlain")));
+    QQuickItem *plain = find(QStringLiteral("lyricsPlain"));
+    QCOMPARE(plain->height(), 200.0);
+    QVERIFY(plain->property("contentHeight").toDouble() > 200);
+    QQuickItem *text = plain->childItems().first()->childItems().first();   // contentItem, then the text
+    QCOMPARE(text->property("selectByMouse").toBool(), true);
+    QVERIFY(text->property("text").toString().startsWith(QStringLiteral("Vers 0\nVers 1")));
+}
+
+void LyricsViewsTest::fullScreenSizes()
+{
+    QVERIFY(make("FullScreenLyrics { player: testPlayer }", QSize(1000, 600)));
+    QCOMPARE(m_view->property("side").toDouble(), 350.0);
+    QCOMPARE(m_view->property("deckHeight").toDouble(), 297.5);
+    QVERIFY(std::abs(m_view->property("k").toDouble() - 350.0 / 340) < 1e-9);
+    QCOMPARE(find(QStringLiteral("lyricsColumn"))->width(), 350.0);
+    QCOMPARE(find(QStringLiteral("lyricsColumn"))->height(), 297.5);
+    QQuickItem *controls = find(QStringLiteral("lyricsControls"));
+    QCOMPARE(controls->width(), 0.6 * 350);
+    QVERIFY(std::abs(controls->y() - (297.5 + 20 * 350.0 / 340)) < 1e-6);
+}
+
+void LyricsViewsTest::fullScreenTapSeeksToTheLine()
+{
+    const Track track = m_lyrics->track();
+    m_lyrics->lyrics(track, {"[00:02.00]Un", "[00:04.00]Deux", "[00:06.00]Trois", "[00:08.00]Quatre", "[00:10.00]Cinq"});
+    playAt(track, 2.5);
+    QVERIFY(make("FullScreenLyrics { player: testPlayer }", QSize(1000, 600)));
+    QTRY_VERIFY(find(QStringLiteral("lyricsRow3")));
+    QCOMPARE(distanceOf(0), 0);
+    QQuickItem *row = find(QStringLiteral("lyricsRow3"));
+    QTRY_VERIFY(row->isVisible() && row->mapToScene(QPointF(0, 0)).y() < 600);
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, row->mapToScene(QPointF(20, row->height() / 2)).toPoint());
+    QCOMPARE(m_h->player->position(), 8.0);
+    QTRY_COMPARE(m_h->deezer->callsStartingWith(QStringLiteral("seek:")), QStringList({"seek:8"}));
+    QCOMPARE(distanceOf(3), 0);
+    QCOMPARE(distanceOf(0), 3);
+}
+
+void LyricsViewsTest::fullScreenWithoutATrack()
+{
+    QVERIFY(make("FullScreenLyrics { player: testPlayer }", QSize(1000, 600)));
+    QTRY_VERIFY(find(QStringLiteral("lyricsUnavailable")) || find(QStringLiteral("lyricsError")));
+    QQuickItem *message = find(QStringLiteral("lyricsError"));
+    QVERIFY(message);
+    QCOMPARE(message->property("text").toString(), QStringLiteral("Paroles indisponibles pour ce titre."));
+    QVERIFY(!find(QStringLiteral("lyricsRetry"))->isVisible());
+    QCOMPARE(find(QStringLiteral("transportPlay"))->isEnabled(), false);
+    QCOMPARE(find(QStringLiteral("backdropCover"))->property("source").toUrl(), QUrl());
+}
+
+void LyricsViewsTest::fullScreenIdleFadesAtAboutThreeSeconds()
+{
+    QVERIFY(make("FullScreenLyrics { player: testPlayer }", QSize(1000, 600)));
+    QQuickItem *controls = find(QStringLiteral("lyricsControls"));
+    QCOMPARE(m_view->property("idle").toBool(), false);
+    advance(2.5);
+    QCOMPARE(m_view->property("idle").toBool(), false);
+    advance(0.5);   // 3.0 s: the first check past 2.6 s
+    QCOMPARE(m_view->property("idle").toBool(), true);
+    QVERIFY(!controls->isEnabled());
+    QTRY_COMPARE(controls->opacity(), 0.0);
+    QTRY_COMPARE(find(QStringLiteral("lyricsClose"))->opacity(), 0.0);
+
+    QTest::mouseMove(m_window.get(), QPoint(500, 300));
+    QCOMPARE(m_view->property("idle").toBool(), false);
+    QVERIFY(controls->isEnabled());
+    QTRY_COMPARE(controls->opacity(), 1.0);
+    // A rest of 2.6 s or less keeps them.
+    advance(2.5);
+    QCOMPARE(m_view->property("idle").toBool(), false);
+    advance(0.5);
+    QCOMPARE(m_view->property("idle").toBool(), true);
+}
+
+void LyricsViewsTest::fullScreenEscapeAndCloseButton()
+{
+    QVERIFY(make("FullScreenLyrics { player: testPlayer }", QSize(1000, 600)));
+    QSignalSpy closed(m_view.get(), SIGNAL(closeRequested()));
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QCOMPARE(closed.size(), 1);
+
+    // While idle the close button is only transparent: it still takes a click.
+    advance(3.0);
+    QQuickItem *close = find(QStringLiteral("lyricsClose"));
+    QTRY_COMPARE(close->opacity(), 0.0);
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, close->mapToScene(QPointF(20, 20)).toPoint());
+    QCOMPARE(closed.size(), 2);
+}
+
+void LyricsViewsTest::scrubberShowsAndSeeks_data()
+{
+    QTest::addColumn<double>("position");
+    QTest::addColumn<double>("fillFraction");
+    QTest::addColumn<QString>("elapsed");
+    QTest::addColumn<QString>("remaining");
+    QTest::newRow("a quarter in") << 50.0 << 0.25 << "0:50" << "-2:30";
+    QTest::newRow("at the end") << 200.0 << 1.0 << "3:20" << "-0:00";
+}
+
+void LyricsViewsTest::scrubberShowsAndSeeks()
+{
+    QFETCH(double, position);
+    QFETCH(double, fillFraction);
+    QFETCH(QString, elapsed);
+    QFETCH(QString, remaining);
+    playAt(PlayerHarness::track(QStringLiteral("deezer:scrub"), 200), 0);
+    m_h->player->seek(position);
+    QVERIFY(make("Item { FullScreenScrubber { objectName: \"scrubber\"; x: 50; width: 400; k: 1; player: testPlayer } }",
+                 QSize(500, 60)));
+    QQuickItem *bar = find(QStringLiteral("scrubberBar"));
+    QCOMPARE(find(QStringLiteral("scrubberFill"))->width(), 400 * fillFraction);
+    QCOMPARE(find(QStringLiteral("scrubberElapsed"))->property("text").toString(), elapsed);
+    QCOMPARE(find(QStringLiteral("scrubberRemaining"))->property("text").toString(), remaining);
+
+    // While the drag runs only the bar and the times move; the release seeks once, clamped.
+    m_h->deezer->calls.clear();
+    drag(bar, 0.5, 0.75, false);
+    QCOMPARE(find(QStringLiteral("scrubberElapsed"))->property("text").toString(), QStringLiteral("2:30"));
+    QCOMPARE(find(QStringLiteral("scrubberFill"))->width(), 300.0);
+    QCOMPARE(m_h->player->position(), position);
+    const QPoint beyond = bar->mapToScene(QPointF(bar->width() + 40, bar->height() / 2)).toPoint();
+    QTest::mouseMove(m_window.get(), beyond);
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, beyond);
+    QCOMPARE(m_h->player->position(), 200.0);
+    QTRY_COMPARE(m_h->deezer->callsStartingWith(QStringLiteral("seek:")), QStringList({"seek:200"}));
+
+    drag(bar, 0.5, -0.5, true);
+    QCOMPARE(m_h->player->position(), 0.0);
+}
+
+void LyricsViewsTest::scrubberWithoutATrack()
+{
+    QVERIFY(make("Item { FullScreenScrubber { objectName: \"scrubber\"; x: 50; width: 400; k: 2; player: testPlayer } }",
+                 QSize(500, 80)));
+    QQuickItem *scrubber = find(QStringLiteral("scrubber"));
+    QCOMPARE(scrubber->property("total").toDouble(), 1.0);
+    QCOMPARE(find(QStringLiteral("scrubberFill"))->width(), 10.0);   // a 5-point dot at this scale
+    drag(find(QStringLiteral("scrubberBar")), 0.2, 0.8, false);
+    QCOMPARE(scrubber->property("scrubbing"), QVariant());
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(300, 10));
+    QVERIFY(m_h->engineLog.isEmpty());
+}
+
+void LyricsViewsTest::transportDrivesThePlayer()
+{
+    QVERIFY(make("FullScreenTransport { player: testPlayer; k: 1 }", QSize(400, 120)));
+    auto click = [this](const QString &name) {
+        QQuickItem *button = find(name);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
+                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    };
+    QVERIFY(!find(QStringLiteral("transportPlay"))->isEnabled());
+    click(QStringLiteral("transportNext"));      // still acts: nothing to move to
+    click(QStringLiteral("transportPrevious"));
+    QVERIFY(m_h->engineLog.isEmpty());
+
+    m_h->player->play(QStringLiteral("deezer:album:x"), PlayerHarness::tracks(3, QStringLiteral("deezer")), 0, false);
+    QVERIFY(find(QStringLiteral("pauseSymbol")));
+    QCOMPARE(find(QStringLiteral("pauseSymbol"))->property("anchors").value<QObject *>()
+                 ->property("horizontalCenterOffset").toDouble(), 0.0);
+    click(QStringLiteral("transportPlay"));
+    QVERIFY(!m_h->player->isPlaying());
+    QQuickItem *play = find(QStringLiteral("playSymbol"));
+    QVERIFY(play);
+    QCOMPARE(play->property("anchors").value<QObject *>()->property("horizontalCenterOffset").toDouble(), 2.0);
+
+    click(QStringLiteral("transportNext"));
+    QTRY_COMPARE(m_h->player->current()->id, QStringLiteral("deezer:t1"));
+    QTRY_COMPARE(m_h->deezer->callsStartingWith(QStringLiteral("play:")), QStringList({"play:t0@0", "play:t1@0"}));
+    click(QStringLiteral("transportPrevious"));
+    QTRY_COMPARE(m_h->player->current()->id, QStringLiteral("deezer:t0"));
+}
+
+QTEST_MAIN(LyricsViewsTest)
+
+#include "tst_LyricsViews.moc"
