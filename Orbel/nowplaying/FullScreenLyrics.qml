@@ -210,7 +210,8 @@ Rectangle {
                     objectName: "lyricsRow" + modelData.id
                     readonly property int distance: ListView.view.currentId === undefined ? 2
                         : Math.abs(modelData.id - ListView.view.currentId)
-                    width: ListView.view.width
+                    // Wrapped so that the sung line, grown from its leading edge, still fits.
+                    width: ListView.view.width / 1.04
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                     text: modelData.text

@@ -24,12 +24,14 @@ ListView {
     // Rows are built a screen ahead so that a centred line far down has its neighbours ready.
     cacheBuffer: height
 
-    property bool centredOnce: false
+    // Whether the list has been laid out once (what is current then is centred without motion).
+    property bool shown: false
 
     function centre(animated) {
-        if (currentId === undefined || count === 0)
+        if (currentId === undefined || count === 0 || height <= 0)
             return
         const from = contentY
+        forceLayout()
         positionViewAtIndex(currentId, ListView.Center)
         if (!animated)
             return
@@ -41,13 +43,17 @@ ListView {
         scroll.restart()
     }
 
+    Component.onCompleted: Qt.callLater(() => {
+        centre(false)
+        shown = true
+    })
     onCurrentIdChanged: {
-        if (currentId === undefined)
+        if (currentId === undefined || !shown)
             return
-        centre(centredOnce)
-        centredOnce = true
+        centre(true)
         settled.restart()
     }
+    onHeightChanged: if (shown) centre(false)
 
     // The rows change size as their emphasis moves; once they have, the line is centred afresh.
     Timer {
@@ -55,8 +61,6 @@ ListView {
         interval: (list.reduced ? 150 : 330) + 30
         onTriggered: list.centre(true)
     }
-    onCountChanged: if (!centredOnce && currentId !== undefined) { centre(false); centredOnce = true }
-    onHeightChanged: if (currentId !== undefined) centre(false)
 
     LyricsEase {
         id: scroll

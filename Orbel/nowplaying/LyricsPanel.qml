@@ -100,8 +100,9 @@ Item {
                 readonly property int distance: ListView.view.currentId === undefined ? 2
                     : Math.abs(modelData.id - ListView.view.currentId)
                 width: ListView.view.width
-                leftPadding: 4
-                rightPadding: 4
+                // Room for the sung line to grow about its centre without being cut at the edges.
+                leftPadding: 4 + width * 0.025
+                rightPadding: 4 + width * 0.025
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText

@@ -7,10 +7,12 @@
 #include "common/Standin.h"
 #include "core/Config.h"
 #include "core/Defaults.h"
+#include "design/Theme.h"
 #include "nowplaying/IdleWatch.h"
 #include "nowplaying/RoomBridge.h"
 #include "playback/Player.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QQmlComponent>
@@ -43,6 +45,7 @@ private slots:
     void pageButtonsDriveThePlayer();
     void shelfItemPlaysItsCollection();
     void exitButtonRestsAndEscapeLeaves();
+    void screenshot();
 
 private:
     void open();
@@ -61,6 +64,7 @@ private:
 
 void ListeningRoomTest::initTestCase()
 {
+    Theme::registerFonts();
     m_standin = std::make_unique<Standin>();
     QVERIFY(m_standin->isRunning());
     Config::setDictionaryForTesting(m_standin->configDictionary());
@@ -250,6 +254,33 @@ void ListeningRoomTest::exitButtonRestsAndEscapeLeaves()
     QCOMPARE(closed.size(), 1);
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, exit->mapToScene(QPointF(20, 20)).toPoint());
     QCOMPARE(closed.size(), 2);
+}
+
+// A PNG for people to look at (build/artifacts/screenshots/), made when ORBEL_SCREENSHOTS=1.
+void ListeningRoomTest::screenshot()
+{
+    if (qEnvironmentVariableIntValue("ORBEL_SCREENSHOTS") != 1)
+        QSKIP("screenshots are made with ORBEL_SCREENSHOTS=1 (tools/screenshots.sh)");
+    const QString art = m_standin->url(QStringLiteral("backend")).toString() + QStringLiteral("/media/art/");
+    const QStringList titles{"Minuit passé", "Les Jours Clairs", "Nova", "Été indien", "Static Bloom"};
+    for (int i = 0; i < titles.size(); ++i) {
+        LibraryCard card;
+        card.source = QStringLiteral("deezer:playlist:shot%1").arg(i);
+        card.title = titles.at(i);
+        card.subtitle = QStringLiteral("Orbel");
+        card.artworkUrl = art + QStringLiteral("shelf%1.png").arg(i);
+        m_session->insertPlaylistCard(card, i);
+    }
+    QList<Track> tracks = PlayerHarness::tracks(2, QStringLiteral("deezer"));
+    tracks.first().cover = art + QStringLiteral("room-cover.png");
+    m_h->player->play(QStringLiteral("deezer:album:x"), tracks, 0, false);
+    m_h->player->seek(70);
+    open();
+    QTRY_VERIFY_WITH_TIMEOUT(m_room->property("ready").toBool(), 30000);
+    QTest::qWait(2000);   // the cover's fade and the page's images
+    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
+    QDir().mkpath(dir);
+    QVERIFY(m_window->grabWindow().save(dir + QStringLiteral("/listening-room.png")));
 }
 
 int main(int argc, char **argv)

@@ -5,9 +5,11 @@
 
 #include "common/FakePlaybackEngine.h"
 #include "core/Defaults.h"
+#include "design/Theme.h"
 #include "nowplaying/IdleWatch.h"
 #include "playback/Player.h"
 
+#include <QDir>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -35,6 +37,7 @@ private slots:
     void panelPlainTextIsCappedAndSelectable();
     void fullScreenSizes();
     void fullScreenTapSeeksToTheLine();
+    void fullScreenOpensOnTheCentredLine();
     void fullScreenWithoutATrack();
     void fullScreenIdleFadesAtAboutThreeSeconds();
     void fullScreenEscapeAndCloseButton();
@@ -42,6 +45,8 @@ private slots:
     void scrubberShowsAndSeeks();
     void scrubberWithoutATrack();
     void transportDrivesThePlayer();
+    void screenshots_data();
+    void screenshots();
 
 private:
     QQuickItem *make(const QByteArray &qml, QSize size);
@@ -61,6 +66,7 @@ private:
 
 void LyricsViewsTest::initTestCase()
 {
+    Theme::registerFonts();
     m_lyrics = std::make_unique<LyricsFixture>();
     QVERIFY(m_lyrics->isRunning());
     Defaults::standard().setValue(QStringLiteral("language"), QStringLiteral("fr"));
@@ -265,6 +271,23 @@ void LyricsViewsTest::fullScreenTapSeeksToTheLine()
     QCOMPARE(distanceOf(0), 3);
 }
 
+void LyricsViewsTest::fullScreenOpensOnTheCentredLine()
+{
+    const Track track = m_lyrics->track();
+    QStringList lines;
+    for (int i = 0; i < 12; ++i)
+        lines.append(QStringLiteral("[00:%1.00]Ligne numéro %2 qui est assez longue pour passer à la ligne").arg(2 + 2 * i, 2, 10, QLatin1Char('0')).arg(i));
+    m_lyrics->lyrics(track, lines);
+    playAt(track, 13);   // line 5
+    QVERIFY(make("FullScreenLyrics { player: testPlayer }", QSize(1280, 760)));
+    QTRY_VERIFY(find(QStringLiteral("lyricsRow5")));
+    QQuickItem *list = find(QStringLiteral("lyricsLines"));
+    QQuickItem *row = find(QStringLiteral("lyricsRow5"));
+    QCOMPARE(distanceOf(5), 0);
+    QVERIFY2(std::abs(row->mapToItem(list, QPointF(0, row->height() / 2)).y() - list->height() / 2) < 2,
+                 qPrintable(QString::number(row->mapToItem(list, QPointF(0, row->height() / 2)).y())));
+}
+
 void LyricsViewsTest::fullScreenWithoutATrack()
 {
     QVERIFY(make("FullScreenLyrics { player: testPlayer }", QSize(1000, 600)));
@@ -400,6 +423,71 @@ void LyricsViewsTest::transportDrivesThePlayer()
     QTRY_COMPARE(m_h->deezer->callsStartingWith(QStringLiteral("play:")), QStringList({"play:t0@0", "play:t1@0"}));
     click(QStringLiteral("transportPrevious"));
     QTRY_COMPARE(m_h->player->current()->id, QStringLiteral("deezer:t0"));
+}
+
+void LyricsViewsTest::screenshots_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("lyrics");
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("panel, timed, light, fr") << "panel" << "timed" << "light" << "fr";
+    QTest::newRow("panel, timed, dark, en") << "panel" << "timed" << "dark" << "en";
+    QTest::newRow("panel, busy, light, en") << "panel" << "busy" << "light" << "en";
+    QTest::newRow("panel, busy, dark, fr") << "panel" << "busy" << "dark" << "fr";
+    QTest::newRow("panel, plain, light, fr") << "panel" << "plain" << "light" << "fr";
+    QTest::newRow("full screen, timed, fr") << "fullscreen" << "timed" << "dark" << "fr";
+    QTest::newRow("full screen, plain, en") << "fullscreen" << "plain" << "light" << "en";
+    QTest::newRow("full screen, failed, en") << "fullscreen" << "failed" << "light" << "en";
+    QTest::newRow("full screen, nothing playing, fr") << "fullscreen" << "none" << "dark" << "fr";
+}
+
+// PNGs for people to look at (build/artifacts/screenshots/), made when ORBEL_SCREENSHOTS=1.
+void LyricsViewsTest::screenshots()
+{
+    if (qEnvironmentVariableIntValue("ORBEL_SCREENSHOTS") != 1)
+        QSKIP("screenshots are made with ORBEL_SCREENSHOTS=1 (tools/screenshots.sh)");
+    QFETCH(QString, view);
+    QFETCH(QString, lyrics);
+    QFETCH(QString, scheme);
+    QFETCH(QString, language);
+    Defaults::standard().setValue(QStringLiteral("theme"), scheme);
+    Defaults::standard().setValue(QStringLiteral("language"), language);
+
+    Track track = m_lyrics->track(214);
+    track.title = track.title + QStringLiteral(" (Minuit passé)");
+    track.cover = m_lyrics->standin().url(QStringLiteral("backend")).toString() + QStringLiteral("/media/art/lyrics-shot.png");
+    const QStringList verses{QStringLiteral("Sous les néons de la ville endormie"), QStringLiteral("On danse encore sur nos vieilles mélodies"),
+                             QStringLiteral("Le vinyle tourne, la nuit se plie"), QStringLiteral("Et chaque refrain nous ramène ici"),
+                             QStringLiteral("Minuit passé, rien ne presse"), QStringLiteral("Garde la cadence, garde la caresse"),
+                             QStringLiteral("Les aiguilles dansent à l'envers"), QStringLiteral("On refait le monde au travers")};
+    if (lyrics == QLatin1String("timed")) {
+        QStringList lrc;
+        for (int i = 0; i < verses.size(); ++i)
+            lrc.append(QStringLiteral("[00:%1.00]").arg(4 + 4 * i, 2, 10, QLatin1Char('0')) + verses.at(i));
+        m_lyrics->lyrics(track, lrc);
+    } else if (lyrics == QLatin1String("plain")) {
+        m_lyrics->lyrics(track, {}, verses.join('\n'));
+    } else if (lyrics == QLatin1String("busy")) {
+        m_lyrics->answer(track, 429, "{}");
+    } else if (lyrics == QLatin1String("failed")) {
+        m_lyrics->answer(track, 500, "{}");
+    }
+    if (lyrics != QLatin1String("none"))
+        playAt(track, 13);
+    if (view == QLatin1String("panel"))
+        QVERIFY(make("Rectangle { color: Theme.surface; LyricsPanel { anchors.fill: parent; anchors.margins: 16; player: testPlayer } }",
+                     QSize(320, 420)));
+    else
+        QVERIFY(make("FullScreenLyrics { player: testPlayer }", QSize(1280, 760)));
+    QTest::qWait(1200);   // the cover, the lyrics and their motion
+
+    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
+    QDir().mkpath(dir);
+    const QString file = dir + QStringLiteral("/lyrics-%1-%2-%3-%4.png").arg(view, lyrics, scheme, language);
+    QVERIFY(m_window->grabWindow().save(file));
+    Defaults::standard().remove(QStringLiteral("theme"));
+    Defaults::standard().setValue(QStringLiteral("language"), QStringLiteral("fr"));
 }
 
 QTEST_MAIN(LyricsViewsTest)
