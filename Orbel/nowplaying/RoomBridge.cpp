@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QQuickWindow>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QtWebChannel/QQmlWebChannel>
 #include <QtWebEngineCore/QWebEngineLoadingInfo>
 #include <QtWebEngineCore/QWebEngineNavigationRequest>
@@ -18,6 +19,7 @@ namespace {
 int profileCount = 0;
 // How long after a click or a key press a link the page follows counts as the user's.
 constexpr qint64 userLinkWindowMs = 1000;
+constexpr int pageTimeoutMs = 60000;
 
 std::function<void(const QUrl &)> &openExternallyOverride()
 {
@@ -207,6 +209,11 @@ void RoomBridge::attach(QQuickItem *view)
     watchWindow(view->window());
 
     view->setProperty("url", pageUrl());
+    // A page still loading after a minute is given up: the room stays covered, as for a failure.
+    QTimer::singleShot(pageTimeoutMs, this, [this] {
+        if (m_view && m_view->property("loading").toBool())
+            QMetaObject::invokeMethod(m_view.data(), "stop");
+    });
 }
 
 void RoomBridge::watchWindow(QQuickWindow *window)

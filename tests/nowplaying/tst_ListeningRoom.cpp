@@ -1,6 +1,7 @@
 // The listening room in a window: the stand-in's room page driven by the real Player (fake
 // engines, a clock the test moves) and the page's commands carried out on it.
 #include "RoomPageRecord.h"
+#include "ViewWindow.h"
 
 #include "account/Session.h"
 #include "common/FakePlaybackEngine.h"
@@ -15,17 +16,12 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonArray>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtWebEngineQuick/QtWebEngineQuick>
 
-#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(OrbelPlugin)
@@ -49,7 +45,7 @@ private slots:
 
 private:
     void open();
-    QQuickItem *find(const QString &name) const;
+    QQuickItem *find(const QString &name) const { return m_views->find(name); }
     void runScript(const QString &script);
     QJsonObject lastUpdate() const;
     int updates() const { return int(roomPageRecord(*m_standin, QStringLiteral("update")).size()); }
@@ -57,9 +53,8 @@ private:
     std::unique_ptr<Standin> m_standin;
     std::unique_ptr<PlayerHarness> m_h;
     std::unique_ptr<Session> m_session;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQuickItem> m_room;
+    std::unique_ptr<ViewWindow> m_views;
+    QQuickItem *m_room = nullptr;
 };
 
 void ListeningRoomTest::initTestCase()
@@ -80,21 +75,16 @@ void ListeningRoomTest::init()
     m_h->create();
     m_session = std::make_unique<Session>();
     IdleWatch::setClockForTesting(&m_h->clock);
-    m_engine = std::make_unique<QQmlEngine>();
-    m_engine->addImportPath(QStringLiteral("qrc:/"));
-    m_engine->rootContext()->setContextProperty(QStringLiteral("testPlayer"), m_h->player.get());
-    m_engine->rootContext()->setContextProperty(QStringLiteral("testSession"), m_session.get());
-    m_window = std::make_unique<QQuickWindow>();
-    m_window->resize(1000, 640);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_views = std::make_unique<ViewWindow>();
+    QVERIFY(m_views->isExposed());
+    m_views->setContextProperty(QStringLiteral("testPlayer"), m_h->player.get());
+    m_views->setContextProperty(QStringLiteral("testSession"), m_session.get());
 }
 
 void ListeningRoomTest::cleanup()
 {
-    m_room.reset();
-    m_window.reset();
-    m_engine.reset();
+    m_views.reset();
+    m_room = nullptr;
     IdleWatch::setClockForTesting(nullptr);
     m_session.reset();
     m_h.reset();
@@ -102,26 +92,8 @@ void ListeningRoomTest::cleanup()
 
 void ListeningRoomTest::open()
 {
-    QQmlComponent component(m_engine.get());
-    component.setData("import Orbel\nListeningRoom { player: testPlayer; session: testSession }",
-                      QUrl(QStringLiteral("qrc:/nowplaying-test/Room.qml")));
-    m_room.reset(qobject_cast<QQuickItem *>(component.create()));
-    QVERIFY2(m_room, qPrintable(component.errorString()));
-    m_room->setParentItem(m_window->contentItem());
-    m_room->setSize(m_window->size());
-}
-
-QQuickItem *ListeningRoomTest::find(const QString &name) const
-{
-    std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *item) -> QQuickItem * {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *found = walk(child))
-                return found;
-        return nullptr;
-    };
-    return walk(m_room.get());
+    m_room = m_views->make("ListeningRoom { player: testPlayer; session: testSession }", QSize(1000, 640));
+    QVERIFY(m_room);
 }
 
 void ListeningRoomTest::runScript(const QString &script)
@@ -237,7 +209,7 @@ void ListeningRoomTest::shelfItemPlaysItsCollection()
 void ListeningRoomTest::exitButtonRestsAndEscapeLeaves()
 {
     open();
-    QSignalSpy closed(m_room.get(), SIGNAL(closeRequested()));
+    QSignalSpy closed(m_room, SIGNAL(closeRequested()));
     QQuickItem *exit = find(QStringLiteral("roomExit"));
     QCOMPARE(exit->opacity(), 1.0);
     m_h->clock.advance(2.5);
@@ -245,14 +217,14 @@ void ListeningRoomTest::exitButtonRestsAndEscapeLeaves()
     m_h->clock.advance(0.5);
     QTRY_COMPARE(exit->opacity(), 0.0);
     // Any movement, over the page too, brings it back.
-    QTest::mouseMove(m_window.get(), QPoint(400, 300));
+    QTest::mouseMove(m_views->window(), QPoint(400, 300));
     QTRY_COMPARE(exit->opacity(), 1.0);
 
-    m_window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    m_views->window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_views->window()));
+    QTest::keyClick(m_views->window(), Qt::Key_Escape);
     QCOMPARE(closed.size(), 1);
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, exit->mapToScene(QPointF(20, 20)).toPoint());
+    m_views->click(exit);
     QCOMPARE(closed.size(), 2);
 }
 
@@ -280,7 +252,7 @@ void ListeningRoomTest::screenshot()
     QTest::qWait(2000);   // the cover's fade and the page's images
     const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
     QDir().mkpath(dir);
-    QVERIFY(m_window->grabWindow().save(dir + QStringLiteral("/listening-room.png")));
+    QVERIFY(m_views->window()->grabWindow().save(dir + QStringLiteral("/listening-room.png")));
 }
 
 int main(int argc, char **argv)

@@ -2,6 +2,7 @@
 // the test moves) with lyrics from the stand-in's lyrics service: which line is sung, taps,
 // retries, the idle fade, the scrubber and the transport.
 #include "LyricsFixture.h"
+#include "ViewWindow.h"
 
 #include "common/FakePlaybackEngine.h"
 #include "core/Defaults.h"
@@ -10,11 +11,7 @@
 #include "playback/Player.h"
 
 #include <QDir>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
@@ -22,6 +19,19 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(OrbelPlugin)
+
+namespace {
+
+// LRC lines every two seconds from 2 s on: "<words> 0", "<words> 1", …
+QStringList linesEveryTwoSeconds(int count, const QString &words)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(QStringLiteral("[00:%1.00]%2 %3").arg(2 + 2 * i, 2, 10, QLatin1Char('0')).arg(words).arg(i));
+    return lines;
+}
+
+} // namespace
 
 class LyricsViewsTest : public QObject
 {
@@ -49,8 +59,8 @@ private slots:
     void screenshots();
 
 private:
-    QQuickItem *make(const QByteArray &qml, QSize size);
-    QQuickItem *find(const QString &name) const;
+    QQuickItem *make(const QByteArray &qml, QSize size) { return m_views->make(qml, size); }
+    QQuickItem *find(const QString &name) const { return m_views->find(name); }
     // Starts `track` and moves the clock to `seconds` into it.
     void playAt(const Track &track, double seconds);
     void advance(double seconds);
@@ -59,9 +69,7 @@ private:
 
     std::unique_ptr<LyricsFixture> m_lyrics;
     std::unique_ptr<PlayerHarness> m_h;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQuickItem> m_view;
+    std::unique_ptr<ViewWindow> m_views;
 };
 
 void LyricsViewsTest::initTestCase()
@@ -78,49 +86,16 @@ void LyricsViewsTest::init()
     m_h = std::make_unique<PlayerHarness>();
     m_h->create();
     IdleWatch::setClockForTesting(&m_h->clock);
-    m_engine = std::make_unique<QQmlEngine>();
-    m_engine->addImportPath(QStringLiteral("qrc:/"));
-    m_engine->rootContext()->setContextProperty(QStringLiteral("testPlayer"), m_h->player.get());
-    m_window = std::make_unique<QQuickWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_views = std::make_unique<ViewWindow>();
+    QVERIFY(m_views->isExposed());
+    m_views->setContextProperty(QStringLiteral("testPlayer"), m_h->player.get());
 }
 
 void LyricsViewsTest::cleanup()
 {
-    m_view.reset();
-    m_window.reset();
-    m_engine.reset();
+    m_views.reset();
     IdleWatch::setClockForTesting(nullptr);
     m_h.reset();
-}
-
-QQuickItem *LyricsViewsTest::make(const QByteArray &qml, QSize size)
-{
-    m_window->resize(size);
-    QQmlComponent component(m_engine.get());
-    component.setData("import QtQuick\nimport Orbel\n" + qml, QUrl(QStringLiteral("qrc:/nowplaying-test/View.qml")));
-    m_view.reset(qobject_cast<QQuickItem *>(component.create()));
-    if (!m_view) {
-        qWarning() << component.errorString();
-        return nullptr;
-    }
-    m_view->setParentItem(m_window->contentItem());
-    m_view->setSize(size);
-    return m_view.get();
-}
-
-QQuickItem *LyricsViewsTest::find(const QString &name) const
-{
-    std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *item) -> QQuickItem * {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *found = walk(child))
-                return found;
-        return nullptr;
-    };
-    return m_view ? walk(m_view.get()) : nullptr;
 }
 
 void LyricsViewsTest::playAt(const Track &track, double seconds)
@@ -159,20 +134,17 @@ void LyricsViewsTest::drag(QQuickItem *area, double fromFraction, double toFract
     const double y = area->height() / 2;
     const QPoint from = area->mapToScene(QPointF(area->width() * fromFraction, y)).toPoint();
     const QPoint to = area->mapToScene(QPointF(area->width() * toFraction, y)).toPoint();
-    QTest::mousePress(m_window.get(), Qt::LeftButton, {}, from);
-    QTest::mouseMove(m_window.get(), (from + to) / 2);
-    QTest::mouseMove(m_window.get(), to);
+    QTest::mousePress(m_views->window(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(m_views->window(), (from + to) / 2);
+    QTest::mouseMove(m_views->window(), to);
     if (release)
-        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, to);
+        QTest::mouseRelease(m_views->window(), Qt::LeftButton, {}, to);
 }
 
 void LyricsViewsTest::panelLineFollowsThePlayersClock()
 {
     const Track track = m_lyrics->track();
-    QStringList lines;
-    for (int i = 0; i < 30; ++i)
-        lines.append(QStringLiteral("[00:%1.00]Ligne %2").arg(2 + 2 * i, 2, 10, QLatin1Char('0')).arg(i));
-    m_lyrics->lyrics(track, lines);
+    m_lyrics->lyrics(track, linesEveryTwoSeconds(30, QStringLiteral("Ligne")));
     playAt(track, 1.0);
     QVERIFY(make("LyricsPanel { player: testPlayer }", QSize(320, 400)));
     QTRY_VERIFY(find(QStringLiteral("lyricsLines")));
@@ -216,7 +188,7 @@ void LyricsViewsTest::panelRetriesABusyService()
     m_lyrics->reset();
     m_lyrics->answer(track, 429, "{}", 200);
     QQuickItem *retry = find(QStringLiteral("lyricsRetry"));
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+    m_views->click(retry);
     QTRY_VERIFY(find(QStringLiteral("lyricsSpinner")));
     QTRY_VERIFY(find(QStringLiteral("lyricsRetry")));
     QVERIFY(asked > 0);
@@ -244,9 +216,9 @@ void LyricsViewsTest::panelPlainTextIsCappedAndSelectable()
 void LyricsViewsTest::fullScreenSizes()
 {
     QVERIFY(make("FullScreenLyrics { player: testPlayer }", QSize(1000, 600)));
-    QCOMPARE(m_view->property("side").toDouble(), 350.0);
-    QCOMPARE(m_view->property("deckHeight").toDouble(), 297.5);
-    QVERIFY(std::abs(m_view->property("k").toDouble() - 350.0 / 340) < 1e-9);
+    QCOMPARE(m_views->view()->property("side").toDouble(), 350.0);
+    QCOMPARE(m_views->view()->property("deckHeight").toDouble(), 297.5);
+    QVERIFY(std::abs(m_views->view()->property("k").toDouble() - 350.0 / 340) < 1e-9);
     QCOMPARE(find(QStringLiteral("lyricsColumn"))->width(), 350.0);
     QCOMPARE(find(QStringLiteral("lyricsColumn"))->height(), 297.5);
     QQuickItem *controls = find(QStringLiteral("lyricsControls"));
@@ -264,7 +236,7 @@ void LyricsViewsTest::fullScreenTapSeeksToTheLine()
     QCOMPARE(distanceOf(0), 0);
     QQuickItem *row = find(QStringLiteral("lyricsRow3"));
     QTRY_VERIFY(row->isVisible() && row->mapToScene(QPointF(0, 0)).y() < 600);
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, row->mapToScene(QPointF(20, row->height() / 2)).toPoint());
+    m_views->click(row, QPointF(20, row->height() / 2));
     QCOMPARE(m_h->player->position(), 8.0);
     QTRY_COMPARE(m_h->deezer->callsStartingWith(QStringLiteral("seek:")), QStringList({"seek:8"}));
     QCOMPARE(distanceOf(3), 0);
@@ -274,10 +246,7 @@ void LyricsViewsTest::fullScreenTapSeeksToTheLine()
 void LyricsViewsTest::fullScreenOpensOnTheCentredLine()
 {
     const Track track = m_lyrics->track();
-    QStringList lines;
-    for (int i = 0; i < 12; ++i)
-        lines.append(QStringLiteral("[00:%1.00]Ligne numéro %2 qui est assez longue pour passer à la ligne").arg(2 + 2 * i, 2, 10, QLatin1Char('0')).arg(i));
-    m_lyrics->lyrics(track, lines);
+    m_lyrics->lyrics(track, linesEveryTwoSeconds(12, QStringLiteral("Ligne assez longue pour passer à la ligne, la numéro")));
     playAt(track, 13);   // line 5
     QVERIFY(make("FullScreenLyrics { player: testPlayer }", QSize(1280, 760)));
     QTRY_VERIFY(find(QStringLiteral("lyricsRow5")));
@@ -304,40 +273,40 @@ void LyricsViewsTest::fullScreenIdleFadesAtAboutThreeSeconds()
 {
     QVERIFY(make("FullScreenLyrics { player: testPlayer }", QSize(1000, 600)));
     QQuickItem *controls = find(QStringLiteral("lyricsControls"));
-    QCOMPARE(m_view->property("idle").toBool(), false);
+    QCOMPARE(m_views->view()->property("idle").toBool(), false);
     advance(2.5);
-    QCOMPARE(m_view->property("idle").toBool(), false);
+    QCOMPARE(m_views->view()->property("idle").toBool(), false);
     advance(0.5);   // 3.0 s: the first check past 2.6 s
-    QCOMPARE(m_view->property("idle").toBool(), true);
+    QCOMPARE(m_views->view()->property("idle").toBool(), true);
     QVERIFY(!controls->isEnabled());
     QTRY_COMPARE(controls->opacity(), 0.0);
     QTRY_COMPARE(find(QStringLiteral("lyricsClose"))->opacity(), 0.0);
 
-    QTest::mouseMove(m_window.get(), QPoint(500, 300));
-    QCOMPARE(m_view->property("idle").toBool(), false);
+    QTest::mouseMove(m_views->window(), QPoint(500, 300));
+    QCOMPARE(m_views->view()->property("idle").toBool(), false);
     QVERIFY(controls->isEnabled());
     QTRY_COMPARE(controls->opacity(), 1.0);
     // A rest of 2.6 s or less keeps them.
     advance(2.5);
-    QCOMPARE(m_view->property("idle").toBool(), false);
+    QCOMPARE(m_views->view()->property("idle").toBool(), false);
     advance(0.5);
-    QCOMPARE(m_view->property("idle").toBool(), true);
+    QCOMPARE(m_views->view()->property("idle").toBool(), true);
 }
 
 void LyricsViewsTest::fullScreenEscapeAndCloseButton()
 {
     QVERIFY(make("FullScreenLyrics { player: testPlayer }", QSize(1000, 600)));
-    QSignalSpy closed(m_view.get(), SIGNAL(closeRequested()));
-    m_window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QSignalSpy closed(m_views->view(), SIGNAL(closeRequested()));
+    m_views->window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_views->window()));
+    QTest::keyClick(m_views->window(), Qt::Key_Escape);
     QCOMPARE(closed.size(), 1);
 
     // While idle the close button is only transparent: it still takes a click.
     advance(3.0);
     QQuickItem *close = find(QStringLiteral("lyricsClose"));
     QTRY_COMPARE(close->opacity(), 0.0);
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, close->mapToScene(QPointF(20, 20)).toPoint());
+    m_views->click(close);
     QCOMPARE(closed.size(), 2);
 }
 
@@ -373,8 +342,8 @@ void LyricsViewsTest::scrubberShowsAndSeeks()
     QCOMPARE(find(QStringLiteral("scrubberFill"))->width(), 300.0);
     QCOMPARE(m_h->player->position(), position);
     const QPoint beyond = bar->mapToScene(QPointF(bar->width() + 40, bar->height() / 2)).toPoint();
-    QTest::mouseMove(m_window.get(), beyond);
-    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, beyond);
+    QTest::mouseMove(m_views->window(), beyond);
+    QTest::mouseRelease(m_views->window(), Qt::LeftButton, {}, beyond);
     QCOMPARE(m_h->player->position(), 200.0);
     QTRY_COMPARE(m_h->deezer->callsStartingWith(QStringLiteral("seek:")), QStringList({"seek:200"}));
 
@@ -391,18 +360,14 @@ void LyricsViewsTest::scrubberWithoutATrack()
     QCOMPARE(find(QStringLiteral("scrubberFill"))->width(), 10.0);   // a 5-point dot at this scale
     drag(find(QStringLiteral("scrubberBar")), 0.2, 0.8, false);
     QCOMPARE(scrubber->property("scrubbing"), QVariant());
-    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(300, 10));
+    QTest::mouseRelease(m_views->window(), Qt::LeftButton, {}, QPoint(300, 10));
     QVERIFY(m_h->engineLog.isEmpty());
 }
 
 void LyricsViewsTest::transportDrivesThePlayer()
 {
     QVERIFY(make("FullScreenTransport { player: testPlayer; k: 1 }", QSize(400, 120)));
-    auto click = [this](const QString &name) {
-        QQuickItem *button = find(name);
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
-                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-    };
+    auto click = [this](const QString &name) { m_views->click(find(name)); };
     QVERIFY(!find(QStringLiteral("transportPlay"))->isEnabled());
     click(QStringLiteral("transportNext"));      // still acts: nothing to move to
     click(QStringLiteral("transportPrevious"));
@@ -485,7 +450,7 @@ void LyricsViewsTest::screenshots()
     const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
     QDir().mkpath(dir);
     const QString file = dir + QStringLiteral("/lyrics-%1-%2-%3-%4.png").arg(view, lyrics, scheme, language);
-    QVERIFY(m_window->grabWindow().save(file));
+    QVERIFY(m_views->window()->grabWindow().save(file));
     Defaults::standard().remove(QStringLiteral("theme"));
     Defaults::standard().setValue(QStringLiteral("language"), QStringLiteral("fr"));
 }
