@@ -1,12 +1,9 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-
-#include <optional>
 
 // The cover of a track as an address the views may load: only one that parses strictly as an
 // http or https URL with a host; anything else is no cover.
@@ -19,7 +16,6 @@ class TrackArt : public QObject
 public:
     explicit TrackArt(QObject *parent = nullptr) : QObject(parent) {}
 
-    static QUrl webUrl(const std::optional<QString> &text);
     // The cover of a Track value; an empty URL without one.
     Q_INVOKABLE QUrl coverUrl(const QVariant &track) const;
 };

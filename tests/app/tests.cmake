@@ -14,3 +14,7 @@ endif()
 if(TEST app/tst_Startup)
   set_tests_properties(app/tst_Startup PROPERTIES RUN_SERIAL TRUE)
 endif()
+# The web engine's start with the listening room, in the real app on the fixed ports: one at a time.
+if(TEST app/tst_RoomWebEngine)
+  set_tests_properties(app/tst_RoomWebEngine PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
+endif()
