@@ -250,6 +250,7 @@ void LyricsViewsTest::fullScreenOpensOnTheCentredLine()
     playAt(track, 13);   // line 5
     QVERIFY(make("FullScreenLyrics { player: testPlayer }", QSize(1280, 760)));
     QTRY_VERIFY(find(QStringLiteral("lyricsRow5")));
+    QCoreApplication::processEvents();   // the list's first layout, without any animation
     QQuickItem *list = find(QStringLiteral("lyricsLines"));
     QQuickItem *row = find(QStringLiteral("lyricsRow5"));
     QCOMPARE(distanceOf(5), 0);
