@@ -285,6 +285,10 @@ void Automation::command(const QByteArray &line)
         if (m_app && m_app->router())
             m_app->router()->setRoomOpen(true);
         say("room");
+    } else if (verb == "lyrics") {
+        if (m_app && m_app->router())
+            m_app->router()->setLyricsOpen(true);
+        say("lyrics");
     } else if (verb == "web") {
         webState();
     } else if (verb == "rss") {

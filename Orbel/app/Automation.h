@@ -38,7 +38,8 @@ class QTimer;
 //                        (a second launch); prints "link-pending <nonce> <authorisation URL>", then
 //                        "link-outcome <service> <outcome>" whenever the session sets an outcome
 //   link-state           prints "link-state <pending nonce or -> <service:outcome or ->"
-//   room                 opens the listening room (as its button does); prints "room"
+//   room, lyrics         opens the listening room or the full-screen lyrics (as their buttons do);
+//                        prints the verb
 //   web                  prints "web processes=<n> threads=<n> profiles=<n>": the web engine's
 //                        helper processes, the app's own web engine threads and the room's profiles
 //   quit                 ends the application
