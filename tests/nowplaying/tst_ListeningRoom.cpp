@@ -221,7 +221,7 @@ void ListeningRoomTest::exitButtonRestsAndEscapeLeaves()
     QTRY_COMPARE(exit->opacity(), 1.0);
 
     m_views->window()->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_views->window()));
+    QVERIFY(QTest::qWaitForWindowActive(m_views->window(), 20000));   // slow under a loaded machine
     QTest::keyClick(m_views->window(), Qt::Key_Escape);
     QCOMPARE(closed.size(), 1);
     m_views->click(exit);

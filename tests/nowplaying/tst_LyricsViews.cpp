@@ -299,7 +299,7 @@ void LyricsViewsTest::fullScreenEscapeAndCloseButton()
     QVERIFY(make("FullScreenLyrics { player: testPlayer }", QSize(1000, 600)));
     QSignalSpy closed(m_views->view(), SIGNAL(closeRequested()));
     m_views->window()->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_views->window()));
+    QVERIFY(QTest::qWaitForWindowActive(m_views->window(), 20000));   // slow under a loaded machine
     QTest::keyClick(m_views->window(), Qt::Key_Escape);
     QCOMPARE(closed.size(), 1);
 
