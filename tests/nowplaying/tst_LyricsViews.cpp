@@ -232,15 +232,16 @@ void LyricsViewsTest::fullScreenTapSeeksToTheLine()
     m_lyrics->lyrics(track, {"[00:02.00]Un", "[00:04.00]Deux", "[00:06.00]Trois", "[00:08.00]Quatre", "[00:10.00]Cinq"});
     playAt(track, 2.5);
     QVERIFY(make("FullScreenLyrics { player: testPlayer }", QSize(1000, 600)));
-    QTRY_VERIFY(find(QStringLiteral("lyricsRow3")));
+    QTRY_VERIFY(find(QStringLiteral("lyricsRow2")));
     QCOMPARE(distanceOf(0), 0);
-    QQuickItem *row = find(QStringLiteral("lyricsRow3"));
+    // A line two below the sung one: in sight beside the turntable, whatever the record's size.
+    QQuickItem *row = find(QStringLiteral("lyricsRow2"));
     QTRY_VERIFY(row->isVisible() && row->mapToScene(QPointF(0, 0)).y() < 600);
     m_views->click(row, QPointF(20, row->height() / 2));
-    QCOMPARE(m_h->player->position(), 8.0);
-    QTRY_COMPARE(m_h->deezer->callsStartingWith(QStringLiteral("seek:")), QStringList({"seek:8"}));
-    QCOMPARE(distanceOf(3), 0);
-    QCOMPARE(distanceOf(0), 3);
+    QCOMPARE(m_h->player->position(), 6.0);
+    QTRY_COMPARE(m_h->deezer->callsStartingWith(QStringLiteral("seek:")), QStringList({"seek:6"}));
+    QCOMPARE(distanceOf(2), 0);
+    QCOMPARE(distanceOf(0), 2);
 }
 
 void LyricsViewsTest::fullScreenOpensOnTheCentredLine()
