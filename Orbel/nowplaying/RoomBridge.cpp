@@ -3,20 +3,19 @@
 #include "core/Config.h"
 #include "nowplaying/ListeningRoomModel.h"
 #include "nowplaying/RoomMessageHandler.h"
+#include "webengine/WebEngine.h"
+#include "webengine/WebEngineModule.h"
 
+#include <QColor>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QFile>
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QtWebChannel/QQmlWebChannel>
-#include <QtWebEngineCore/QWebEngineLoadingInfo>
-#include <QtWebEngineCore/QWebEngineNavigationRequest>
-#include <QtWebEngineCore/QWebEngineScript>
 
 namespace {
-
-int profileCount = 0;
 // How long after a click or a key press a link the page follows counts as the user's.
 constexpr qint64 userLinkWindowMs = 1000;
 constexpr int pageTimeoutMs = 60000;
@@ -92,14 +91,6 @@ RoomBridge::~RoomBridge()
 {
     if (m_window)
         m_window->removeEventFilter(this);
-    if (!m_profile)
-        return;
-    // A profile must outlive its pages: it goes once the view has gone.
-    QQuickWebEngineProfile *profile = m_profile;
-    if (m_view)
-        connect(m_view.data(), &QObject::destroyed, profile, &QObject::deleteLater);
-    else
-        profile->deleteLater();
 }
 
 QUrl RoomBridge::pageUrl(const QUrl &apiUrl)
@@ -138,21 +129,16 @@ bool RoomBridge::isRoomFrame(const QUrl &address)
     return isRoomFrame(address, Config::apiURL());
 }
 
-QQuickWebEngineProfile *RoomBridge::profile()
+QQuickItem *RoomBridge::view() const
 {
-    if (!m_profile) {
-        // No storage name: an off-the-record profile that keeps nothing on disk. Downloads it
-        // is offered are cancelled, since nobody accepts them.
-        m_profile = new QQuickWebEngineProfile;
-        ++profileCount;
-        connect(m_profile, &QObject::destroyed, [] { --profileCount; });
-    }
-    return m_profile;
+    return m_page ? m_page->view() : nullptr;
 }
 
 int RoomBridge::liveProfiles()
 {
-    return profileCount;
+    // Asks the web engine only when it is already loaded: before, there is no profile to count.
+    WebEngineModule *module = WebEngine::isLoaded() ? WebEngine::module() : nullptr;
+    return module ? module->liveRoomProfiles() : 0;
 }
 
 void RoomBridge::setOpenExternallyForTesting(std::function<void(const QUrl &)> open)
@@ -178,42 +164,47 @@ void RoomBridge::setRoom(ListeningRoomModel *room)
     emit roomChanged();
 }
 
-void RoomBridge::attach(QQuickItem *view)
+bool RoomBridge::attach(QQuickItem *container)
 {
-    if (!view || m_view)
-        return;
-    m_view = view;
+    if (!container || m_page)
+        return false;
+    if (!WebEngine::ensureReady()) {
+        qWarning() << "listening room: the web engine could not be loaded:" << WebEngine::loadError();
+        return false;
+    }
 
     m_handler = new RoomMessageHandler(
         [this](const QString &key, const QJsonValue &body) { receive(key, body); }, this);
     m_channel = new QQmlWebChannel(this);
+    // The one object the page's frames can reach: it hears only messages carrying the key.
     m_channel->registerObject(QStringLiteral("pova"), m_handler);
-    view->setProperty("webChannel", QVariant::fromValue(m_channel));
-    view->setProperty("backgroundColor", QColor(18, 9, 4));
 
-    QWebEngineScript script;
-    script.setName(QStringLiteral("pova"));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
-    script.setSourceCode(QString::fromLatin1(handlerScript)
-                             .replace(QStringLiteral("@KEY@"), m_key)
-                             .replace(QStringLiteral("@CLIENT@"), webChannelClient()));
-    if (QObject *scripts = view->property("userScripts").value<QObject *>())
-        QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, script));
+    WebEngineModule::RoomHooks hooks;
+    hooks.mayShow = [](const QUrl &url) { return isRoomFrame(url); };
+    hooks.refused = [this](const QUrl &url, bool linkClicked) { refused(url, linkClicked); };
+    hooks.loadStarted = [this] { loadStarted(); };
+    const QString script = QString::fromLatin1(handlerScript)
+                               .replace(QStringLiteral("@KEY@"), m_key)
+                               .replace(QStringLiteral("@CLIENT@"), webChannelClient());
+    m_page = WebEngine::module()->openRoomPage(container, m_channel, script, QColor(18, 9, 4), std::move(hooks));
+    QQuickItem *view = this->view();
+    if (!view) {
+        qWarning() << "listening room: its web view could not be made";
+        m_page.reset();
+        return false;
+    }
+    emit viewChanged();
 
-    connect(view, SIGNAL(navigationRequested(QWebEngineNavigationRequest *)), this,
-            SLOT(onNavigationRequested(QWebEngineNavigationRequest *)));
-    connect(view, SIGNAL(loadingChanged(QWebEngineLoadingInfo)), this, SLOT(onLoadingChanged(QWebEngineLoadingInfo)));
     connect(view, &QQuickItem::windowChanged, this, &RoomBridge::watchWindow);
     watchWindow(view->window());
 
     view->setProperty("url", pageUrl());
     // A page still loading after a minute is given up: the room stays covered, as for a failure.
     QTimer::singleShot(pageTimeoutMs, this, [this] {
-        if (m_view && m_view->property("loading").toBool())
-            QMetaObject::invokeMethod(m_view.data(), "stop");
+        if (QQuickItem *view = this->view(); view && view->property("loading").toBool())
+            QMetaObject::invokeMethod(view, "stop");
     });
+    return true;
 }
 
 void RoomBridge::watchWindow(QQuickWindow *window)
@@ -231,12 +222,13 @@ void RoomBridge::watchWindow(QQuickWindow *window)
         const bool fullScreen = state == Qt::WindowFullScreen;
         const bool entered = fullScreen && !m_fullScreen;
         m_fullScreen = fullScreen;
-        if (!entered || !m_view)
+        QQuickItem *view = this->view();
+        if (!entered || !view)
             return;
         // Some pages measure themselves only on resize events, which the change of window state
         // does not always bring them.
         runScript(QStringLiteral("window.dispatchEvent(new Event('resize'))"));
-        m_view->polish();
+        view->polish();
     });
 }
 
@@ -249,13 +241,14 @@ bool RoomBridge::eventFilter(QObject *watched, QEvent *event)
 
 QUrl RoomBridge::currentUrl() const
 {
-    return m_view ? m_view->property("url").toUrl() : QUrl();
+    const QQuickItem *view = this->view();
+    return view ? view->property("url").toUrl() : QUrl();
 }
 
 void RoomBridge::runScript(const QString &script)
 {
-    if (m_view)
-        QMetaObject::invokeMethod(m_view.data(), "runJavaScript", Q_ARG(QString, script));
+    if (QQuickItem *view = this->view())
+        QMetaObject::invokeMethod(view, "runJavaScript", Q_ARG(QString, script));
 }
 
 void RoomBridge::push(const RoomState &state)
@@ -290,28 +283,22 @@ void RoomBridge::receive(const QString &key, const QJsonValue &body)
     emit action(message);
 }
 
-void RoomBridge::onNavigationRequested(QWebEngineNavigationRequest *request)
+void RoomBridge::refused(const QUrl &url, bool linkClicked)
 {
-    if (!request || !request->isMainFrame() || isRoomFrame(request->url()))
-        return;
-    request->reject();
     // Pages announce their own navigations as link clicks too: only one that follows the user's
     // click or key press leaves for the browser.
     const bool byUser = m_lastUserInput.isValid() && m_lastUserInput.elapsed() < userLinkWindowMs;
-    if (request->navigationType() == QWebEngineNavigationRequest::LinkClickedNavigation && byUser
-        && isWebLink(request->url())) {
-        if (const auto &open = openExternallyOverride())
-            open(request->url());
-        else
-            QDesktopServices::openUrl(request->url());
-    }
+    if (!linkClicked || !byUser || !isWebLink(url))
+        return;
+    if (const auto &open = openExternallyOverride())
+        open(url);
+    else
+        QDesktopServices::openUrl(url);
 }
 
-void RoomBridge::onLoadingChanged(const QWebEngineLoadingInfo &info)
+void RoomBridge::loadStarted()
 {
     // A new document in the main frame knows nothing of what the last one was sent.
-    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-        m_loaded = false;
-        m_sent.reset();
-    }
+    m_loaded = false;
+    m_sent.reset();
 }

@@ -11,21 +11,21 @@
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
-#include <QtWebEngineCore/QWebEngineLoadingInfo>
-#include <QtWebEngineCore/QWebEngineNavigationRequest>
-#include <QtWebEngineQuick/qquickwebengineprofile.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QQmlWebChannel;
 class QQuickWindow;
 class RoomMessageHandler;
+class RoomPage;
 
-// The link between the listening-room page and the app. It makes the room's web set-up (a
+// The link between the listening-room page and the app. It has the room's web view made (with a
 // private in-memory profile, the page's "pova" message handler in its main frame, a web channel
 // that publishes one single-slot object), hands the page each new state and hands the room the
-// page's commands.
+// page's commands. Qt WebEngine itself is reached only through its on-demand module, loaded when
+// the first room view is made.
 //
 // Nothing reaches the page before it has said "ready", and a state equal to the last one sent is
 // not sent again; each "ready" (a reload) gets the whole state once more. Messages count only
@@ -36,9 +36,8 @@ class RoomBridge : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    // The web view takes this profile when it is made (a view without one would make the shared
-    // default profile).
-    Q_PROPERTY(QQuickWebEngineProfile *profile READ profile CONSTANT)
+    // The room's web view once attach() has made it; null before, and when it could not be made.
+    Q_PROPERTY(QQuickItem *view READ view NOTIFY viewChanged)
     Q_PROPERTY(ListeningRoomModel *room READ room WRITE setRoom NOTIFY roomChanged)
     // True from the page's first "ready" on; nothing sets it back.
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
@@ -56,15 +55,16 @@ public:
     static bool isRoomFrame(const QUrl &address, const QUrl &apiUrl);
     static bool isRoomFrame(const QUrl &address);
 
-    QQuickWebEngineProfile *profile();
+    QQuickItem *view() const;
     ListeningRoomModel *room() const { return m_room; }
     void setRoom(ListeningRoomModel *room);
     bool ready() const { return m_ready; }
     bool loaded() const { return m_loaded; }
     const std::optional<RoomState> &sent() const { return m_sent; }
 
-    // Completes the set-up of the room's web view (made with `profile`) and loads the page.
-    Q_INVOKABLE void attach(QQuickItem *view);
+    // Makes the room's web view filling `container` and loads the page. False when the web engine
+    // or the view could not be made (the room then stays covered, as for a page that fails).
+    Q_INVOKABLE bool attach(QQuickItem *container);
     // Hands the page `state` once it is ready and only when it differs from the last one sent.
     void push(const RoomState &state);
     // A message from the page's handler; `key` proves it came through the main frame's script.
@@ -78,26 +78,24 @@ public:
 signals:
     void roomChanged();
     void readyChanged();
+    void viewChanged();
     // Every accepted message other than "ready".
     void action(const QString &message);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private slots:
-    void onNavigationRequested(QWebEngineNavigationRequest *request);
-    void onLoadingChanged(const QWebEngineLoadingInfo &info);
-
 private:
+    void refused(const QUrl &url, bool linkClicked);
+    void loadStarted();
     QUrl currentUrl() const;
     void runScript(const QString &script);
     void watchWindow(QQuickWindow *window);
 
     QString m_key;
-    QQuickWebEngineProfile *m_profile = nullptr;
     QQmlWebChannel *m_channel = nullptr;
     RoomMessageHandler *m_handler = nullptr;
-    QPointer<QQuickItem> m_view;
+    std::unique_ptr<RoomPage> m_page;
     QPointer<QQuickWindow> m_window;
     QPointer<ListeningRoomModel> m_room;
     bool m_fullScreen = false;

@@ -1,5 +1,6 @@
 // The part of Orbel that links Qt WebEngine, loaded on first need (see WebEngineModule.h).
 
+#include "RoomWebPage.h"
 #include "webengine/WebEngineModule.h"
 
 #include <QGuiApplication>
@@ -200,6 +201,15 @@ public:
             return nullptr;
         return window;
     }
+
+    std::unique_ptr<RoomPage> openRoomPage(QQuickItem *container, QQmlWebChannel *channel,
+                                           const QString &mainFrameScript, const QColor &background,
+                                           RoomHooks hooks) override
+    {
+        return makeRoomPage(container, channel, mainFrameScript, background, std::move(hooks));
+    }
+
+    int liveRoomProfiles() const override { return ::liveRoomProfiles(); }
 };
 
 } // namespace

@@ -16,6 +16,9 @@
 #include <functional>
 #include <memory>
 
+class QColor;
+class QQmlWebChannel;
+class QQuickItem;
 class QQuickWindow;
 
 // One in-app sign-in window with its own off-the-record profile.
@@ -28,9 +31,31 @@ public:
     virtual void close() = 0;
 };
 
+// The listening room's web view, made inside an item of the application's own window, with an
+// in-memory profile of its own that goes with it.
+class RoomPage
+{
+public:
+    // Destroys the view (when its item tree has not already) and then its profile.
+    virtual ~RoomPage() = default;
+    // The web view, filling the item it was made in; null once that item has gone.
+    virtual QQuickItem *view() const = 0;
+};
+
 class WebEngineModule
 {
 public:
+    struct RoomHooks {
+        // Whether the main frame may go to this address; any other main-frame navigation is
+        // stopped before it loads.
+        std::function<bool(const QUrl &)> mayShow;
+        // A main-frame navigation was stopped; `linkClicked` when the page announced it as a link
+        // that was followed.
+        std::function<void(const QUrl &, bool linkClicked)> refused;
+        // A new document started loading in the main frame.
+        std::function<void()> loadStarted;
+    };
+
     struct AuthHooks {
         // A navigation or request reached the callback scheme (possibly more than once).
         std::function<void(const QUrl &)> reachedCallback;
@@ -49,6 +74,15 @@ public:
     virtual std::unique_ptr<WebAuthWindow> openAuthWindow(const QUrl &url, const QString &html,
                                                           const QString &callbackScheme, const QString &title,
                                                           AuthHooks hooks) = 0;
+    // Makes the room's web view filling `container`, with `channel` as its web channel and
+    // `mainFrameScript` run in the main frame (only) as each document is created. It loads
+    // nothing. New windows, downloads, permission and full-screen requests of the page are
+    // refused. Null when the view could not be made.
+    virtual std::unique_ptr<RoomPage> openRoomPage(QQuickItem *container, QQmlWebChannel *channel,
+                                                   const QString &mainFrameScript, const QColor &background,
+                                                   RoomHooks hooks) = 0;
+    // How many room profiles exist right now.
+    virtual int liveRoomProfiles() const = 0;
 };
 
 // The module's one exported function, looked up by name.

@@ -12,6 +12,7 @@
 #include "nowplaying/IdleWatch.h"
 #include "nowplaying/RoomBridge.h"
 #include "playback/Player.h"
+#include "webengine/WebEngine.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -20,7 +21,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
-#include <QtWebEngineQuick/QtWebEngineQuick>
 
 #include <memory>
 
@@ -257,7 +257,7 @@ void ListeningRoomTest::screenshot()
 
 int main(int argc, char **argv)
 {
-    QtWebEngineQuick::initialize();
+    WebEngine::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
     ListeningRoomTest test;
     return QTest::qExec(&test, argc, argv);

@@ -6,6 +6,7 @@
 #include "core/Config.h"
 #include "nowplaying/RoomBridge.h"
 #include "nowplaying/RoomState.h"
+#include "webengine/WebEngine.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -17,7 +18,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
-#include <QtWebEngineQuick/QtWebEngineQuick>
 
 #include <memory>
 
@@ -413,7 +413,7 @@ void RoomBridgeTest::profileLivesWithTheRoom()
 
 int main(int argc, char **argv)
 {
-    QtWebEngineQuick::initialize();
+    WebEngine::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
     RoomBridgeTest test;
     return QTest::qExec(&test, argc, argv);
