@@ -65,6 +65,13 @@ bool ensureReady()
     State &s = state();
     if (s.module)
         return true;
+    // Without the shared contexts asked for before the application object, the web engine
+    // crashes as its first view renders: such a process (a test of views alone, say) shows no
+    // web page rather than going down.
+    if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
+        s.error = QStringLiteral("web views were not prepared for before the application object was made");
+        return false;
+    }
     QStringList errors;
     for (const QString &path : candidates()) {
         if (!QFile::exists(path))

@@ -19,7 +19,7 @@ void prepareBeforeApplication();
 void registerScheme(const QByteArray &scheme);
 
 // Loads Qt WebEngine and readies it; true when it is (at once after the first time). On the GUI
-// thread, after the application object exists.
+// thread, after the application object exists; false without prepareBeforeApplication().
 bool ensureReady();
 
 // Whether Qt WebEngine has been loaded in this process.
