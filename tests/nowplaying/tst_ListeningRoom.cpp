@@ -1,7 +1,7 @@
 // The listening room in a window: the stand-in's room page driven by the real Player (fake
 // engines, a clock the test moves) and the page's commands carried out on it.
 #include "RoomPageRecord.h"
-#include "ViewWindow.h"
+#include "common/ViewWindow.h"
 
 #include "account/Session.h"
 #include "common/FakePlaybackEngine.h"

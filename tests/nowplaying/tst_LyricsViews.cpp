@@ -2,7 +2,7 @@
 // the test moves) with lyrics from the stand-in's lyrics service: which line is sung, taps,
 // retries, the idle fade, the scrubber and the transport.
 #include "LyricsFixture.h"
-#include "ViewWindow.h"
+#include "common/ViewWindow.h"
 
 #include "common/FakePlaybackEngine.h"
 #include "core/Defaults.h"
