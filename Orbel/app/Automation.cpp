@@ -56,20 +56,6 @@ qint64 msSinceProcessStart()
     return qint64(nowMs - startTicks * 1000.0 / hz);
 }
 
-QQuickItem *findVisible(QQuickItem *item, const QString &name)
-{
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    const auto children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findVisible(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 // Whether the centre of `item` is where a pointer can reach it: inside the window and inside
 // every clipping item above it (a row scrolled out of its list is still visible to Qt Quick).
 bool centreReachable(QQuickItem *item, const QQuickWindow *window)
@@ -84,16 +70,16 @@ bool centreReachable(QQuickItem *item, const QQuickWindow *window)
     return true;
 }
 
-// The first visible item of that name whose centre a pointer can reach.
-QQuickItem *findReachable(QQuickItem *item, const QString &name, const QQuickWindow *window)
+// The first visible item of that name; with `window`, the first whose centre a pointer can reach.
+QQuickItem *findVisible(QQuickItem *item, const QString &name, const QQuickWindow *window = nullptr)
 {
     if (!item || !item->isVisible())
         return nullptr;
-    if (item->objectName() == name && centreReachable(item, window))
+    if (item->objectName() == name && (!window || centreReachable(item, window)))
         return item;
     const auto children = item->childItems();
     for (QQuickItem *child : children) {
-        if (QQuickItem *found = findReachable(child, name, window))
+        if (QQuickItem *found = findVisible(child, name, window))
             return found;
     }
     return nullptr;
@@ -305,7 +291,7 @@ void Automation::command(const QByteArray &line)
         say(saved ? "grabbed" : "grab-failed");
     } else if (verb == "click" && m_window) {
         // Another item of the same name may come first in the tree while out of sight.
-        QQuickItem *item = findReachable(m_window->contentItem(), argument, m_window);
+        QQuickItem *item = findVisible(m_window->contentItem(), argument, m_window);
         if (!item || !item->isEnabled()) {
             say("click-failed");
             return;
