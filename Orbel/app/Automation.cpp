@@ -293,7 +293,12 @@ void Automation::command(const QByteArray &line)
         // Another item of the same name may come first in the tree while out of sight.
         QQuickItem *item = findVisible(m_window->contentItem(), argument, m_window);
         if (!item || !item->isEnabled()) {
-            say("click-failed");
+            // Which of the three, for the driver's message: shown but out of reach (a list still
+            // scrolling, a page sliding in) is usually over at the next frame.
+            const QByteArray why = item                                           ? "disabled"
+                                   : findVisible(m_window->contentItem(), argument) ? "unreachable"
+                                                                                     : "missing";
+            say("click-failed " + why);
             return;
         }
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));

@@ -116,8 +116,19 @@ bool AppRun::clickWhenShown(const QByteArray &objectName)
     if (!waitShown(objectName))
         return false;
     QTest::qWait(300);   // an item that just arrived is placed at the next frame
-    send("click " + objectName);
-    return waitFor("click", 5000) == "clicked";
+    // Shown is not yet reachable while a page slides in or a list settles: try for a while.
+    QByteArray answer;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        send("click " + objectName);
+        answer = waitFor("click", 5000);
+        if (answer == "clicked")
+            return true;
+        if (answer.isEmpty())
+            break;
+        QTest::qWait(100);
+    }
+    qWarning("click %s: %s", objectName.constData(), answer.isEmpty() ? "no answer" : answer.constData());
+    return false;
 }
 
 bool AppRun::typeAndReturn(const QByteArray &text)

@@ -112,7 +112,10 @@ Item {
         }
 
         function test_hover_pauses_the_carousel() {
+            // The pointer may rest where the panel appears (a test before, the display's own).
+            mouseMove(root, root.width - 2, root.height - 2)
             const made = make()
+            tryVerify(() => !made.hero.carousel.paused)
             verify(made.hero.carousel.ticking)
             mouseMove(made.hero, 100, 100)
             tryCompare(made.hero.carousel, "paused", true)
