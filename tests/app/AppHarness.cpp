@@ -120,7 +120,7 @@ bool AppRun::clickWhenShown(const QByteArray &objectName)
     QByteArray answer;
     for (int attempt = 0; attempt < 30; ++attempt) {
         send("click " + objectName);
-        answer = waitFor("click", 5000);
+        answer = waitFor("click", 15000);   // a loaded machine can hold the app back for seconds
         if (answer == "clicked")
             return true;
         if (answer.isEmpty())
