@@ -16,4 +16,6 @@ public:
     virtual QCoro::Task<Authorization> requestAuthorization() = 0;
     // The music user token for this developer token; throws when none can be had.
     virtual QCoro::Task<QString> userToken(QString developerToken) = 0;
+    // Forgets the music user token wherever it is kept (sign-out, unlink). Never throws.
+    virtual QCoro::Task<> forget() { co_return; }
 };

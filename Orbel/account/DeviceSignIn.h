@@ -63,10 +63,10 @@ public:
     void setEraseHooks(EraseHooks hooks) { m_eraseHooks = std::move(hooks); }
 
     // Erases the backend's data of this device, signs this computer out (the local session goes
-    // even when the sign-out cannot reach the service), then removes the player's state folder and
-    // the playlist track cache. False when the backend refused or was unreachable (then nothing
-    // here changed) and when a folder that exists could not be removed. Never throws; `busy` is
-    // set meanwhile.
+    // even when the sign-out cannot reach the service) and erases the kept Apple Music user token,
+    // then removes the player's state folder and the playlist track cache. False when the backend
+    // refused or was unreachable (then nothing here changed), when the keychain kept the token and
+    // when a folder that exists could not be removed. Never throws; `busy` is set meanwhile.
     QCoro::Task<bool> eraseThisMac();
     Q_INVOKABLE QCoro::QmlTask eraseThisComputer();
     // The player's folder ".../Pova" under the data folder and the track cache ".../Pova/tracks"

@@ -1,6 +1,8 @@
-// Erasing this computer's data: the backend's copy first, then the session, then the files.
+// Erasing this computer's data: the backend's copy first, then the session and the secrets kept
+// with it, then the files.
 #include "account/DeviceSignIn.h"
 
+#include "account/AppleMusicUserToken.h"
 #include "core/API.h"
 #include "core/HostedClient.h"
 #include "playback/PlayerStateFile.h"
@@ -58,13 +60,21 @@ QCoro::Task<bool> DeviceSignIn::eraseThisMac()
     }
     if (!self)
         co_return false;
+    // The sign-out makes the session forget it too, but that runs in its own time.
+    bool removed = true;
+    try {
+        co_await eraseAppleMusicUserToken();
+    } catch (...) {
+        removed = false;
+    }
+    if (!self)
+        co_return false;
 
     if (m_eraseHooks.beforeRemoval) {
         co_await m_eraseHooks.beforeRemoval();
         if (!self)
             co_return false;
     }
-    bool removed = true;
     const QStringList folders = erasedFolders(m_eraseHooks.folders ? m_eraseHooks.folders() : QStringList());
     for (const QString &folder : folders)
         removed = removeFolder(folder) && removed;

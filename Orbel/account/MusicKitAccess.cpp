@@ -48,6 +48,13 @@ QCoro::Task<AppleMusicAccess::Authorization> MusicKitAccess::requestAuthorizatio
     co_return Authorization::authorized;
 }
 
+QCoro::Task<> MusicKitAccess::forget()
+{
+    m_token.reset();
+    if (MusicKit *kit = m_kit())
+        co_await kit->forgetUser();
+}
+
 QCoro::Task<QString> MusicKitAccess::userToken(QString)
 {
     if (!m_token)

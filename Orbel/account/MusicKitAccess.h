@@ -29,6 +29,8 @@ public:
     QCoro::Task<Authorization> requestAuthorization() override;
     // The token the authorisation gave (the layer used its own copy of the same developer token).
     QCoro::Task<QString> userToken(QString developerToken) override;
+    // The layer forgets its token too, and what it kept of it between runs.
+    QCoro::Task<> forget() override;
 
 private:
     KitSource m_kit;

@@ -150,6 +150,12 @@ void Session::setAppleMusicAccess(std::shared_ptr<AppleMusicAccess> access)
     m_appleMusic = std::move(access);
 }
 
+std::shared_ptr<AppleMusicAccess> Session::appleMusicAccess() const
+{
+    // The application's catalogue layer unless a test handed its own.
+    return m_appleMusic ? m_appleMusic : MusicKitAccess::shared();
+}
+
 // ---- following the hosted client -------------------------------------------------------------
 
 QCoro::Task<> Session::start()
@@ -192,6 +198,8 @@ QCoro::Task<> Session::handleChange(AuthChange change)
         ++m_loadGeneration; // a load still running belongs to the session that just ended
         setLibrary(Library::empty());
         setLibraryLoaded(false);
+        // The next account on this computer must not play in this one's Apple Music name.
+        co_await forgetAppleMusicUser();
         co_return;
     case AuthChangeEvent::passwordRecovery:
     case AuthChangeEvent::userDeleted:
@@ -404,8 +412,7 @@ QCoro::Task<> Session::handleLinkCallback(QUrl url)
 QCoro::Task<> Session::linkAppleMusic()
 {
     QPointer<Session> self(this);
-    // The application's catalogue layer unless a test handed its own.
-    const std::shared_ptr<AppleMusicAccess> access = m_appleMusic ? m_appleMusic : MusicKitAccess::shared();
+    const std::shared_ptr<AppleMusicAccess> access = appleMusicAccess();
     setLinkOutcome(std::nullopt);
     auto status = AppleMusicAccess::Authorization::notDetermined;
     if (access) {
@@ -440,6 +447,17 @@ QCoro::Task<> Session::linkAppleMusic()
         co_return;
     }
     co_await connectAppleMusic(*userToken);
+}
+
+QCoro::Task<> Session::forgetAppleMusicUser()
+{
+    const std::shared_ptr<AppleMusicAccess> access = appleMusicAccess();
+    if (!access)
+        co_return;
+    try {
+        co_await access->forget();
+    } catch (...) {
+    }
 }
 
 QCoro::Task<> Session::connectAppleMusic(QString musicUserToken)
@@ -543,6 +561,11 @@ QCoro::Task<> Session::unlink(MusicProvider provider)
     }
     if (!self || !deleted)
         co_return;
+    if (provider == MusicProvider::appleMusic) {
+        co_await forgetAppleMusicUser();
+        if (!self)
+            co_return;
+    }
     if (m_preferredProvider == provider) {
         co_await setPreferredProvider(std::nullopt);
         if (!self)

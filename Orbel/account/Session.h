@@ -168,6 +168,9 @@ private:
     QCoro::Task<> handleChange(AuthChange change);
     QCoro::Task<> autoSyncCheck();
     QCoro::Task<> connectAppleMusic(QString musicUserToken);
+    std::shared_ptr<AppleMusicAccess> appleMusicAccess() const;
+    // The music user token goes from memory and the keychain (sign-out, unlink).
+    QCoro::Task<> forgetAppleMusicUser();
 
     void setState(State state);
     void setPreferredProviderValue(std::optional<MusicProvider> provider);

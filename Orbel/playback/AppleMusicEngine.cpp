@@ -1,5 +1,6 @@
 #include "playback/AppleMusicEngine.h"
 
+#include "account/AppleMusicUserToken.h"
 #include "account/MusicKitAccess.h"
 #include "audio/SystemVolume.h"
 #include "core/API.h"
@@ -56,6 +57,7 @@ CatalogMusicKit::Setup appleMusicSetup()
         QUrl(Config::infoOr(QStringLiteral("OrbelMusicKitScriptURL"),
                             QStringLiteral("https://js-cdn.music.apple.com/musickit/v3/musickit.js"))),
         Config::website(), Config::version());
+    setup.userTokens = appleMusicUserTokenStore();
     return setup;
 }
 

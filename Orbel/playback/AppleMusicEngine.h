@@ -54,7 +54,7 @@ private:
 // "OrbelAppleMusicURL" (storefront "OrbelAppleMusicStorefront" until the user's
 // is known), reached through the application's network stack with the
 // backend's developer token; the user's authorisation through MusicKit JS from
-// "OrbelMusicKitScriptURL".
+// "OrbelMusicKitScriptURL", its music user token kept in the system keychain.
 CatalogMusicKit::Setup appleMusicSetup();
 // The process-wide MusicKit layer made of it, unless a test installed another
 // one with MusicKit::setShared.

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QUrlQuery>
 
+#include <qcoro/qcorofuture.h>
+
 namespace {
 constexpr auto requestTimeoutMs = 30000;
 
@@ -107,7 +109,7 @@ QCoro::Task<MusicKitReply> CatalogMusicKit::send(QNetworkRequest request)
     co_return reply;
 }
 
-QCoro::Task<MusicKitReply> CatalogMusicKit::sendAuthorized(QUrl url)
+QCoro::Task<MusicKitReply> CatalogMusicKit::sendAuthorized(QUrl url, bool inUsersName)
 {
     QPointer<CatalogMusicKit> self(this);
     for (bool retried = false;; retried = true) {
@@ -117,11 +119,19 @@ QCoro::Task<MusicKitReply> CatalogMusicKit::sendAuthorized(QUrl url)
         QNetworkRequest request(url);
         request.setRawHeader("Accept", "application/json");
         request.setRawHeader("Authorization", "Bearer " + developer.toUtf8());
-        if (m_userToken)
-            request.setRawHeader("Music-User-Token", m_userToken->toUtf8());
+        const std::optional<QString> userToken = m_userToken;
+        if (userToken)
+            request.setRawHeader("Music-User-Token", userToken->toUtf8());
         const MusicKitReply reply = co_await send(request);
         if (!self)
             throw gone();
+        // A bad developer token is a 401; a 403 on a request in the user's name is the service
+        // refusing the user token (revoked or expired): a fresh developer token would not help.
+        if (reply.status == 403 && inUsersName && userToken) {
+            if (m_userToken == userToken)
+                co_await forgetUser();
+            throw MusicKitError(MusicKitError::other, "catalogue refused the music user token");
+        }
         if (reply.status == 401 || reply.status == 403) {
             // A kept token may have expired: one fresh one, then the refusal stands.
             if (!retried)
@@ -137,6 +147,9 @@ QCoro::Task<MusicKitReply> CatalogMusicKit::sendAuthorized(QUrl url)
 QCoro::Task<QList<MusicKitSong>> CatalogMusicKit::catalogSongs(QStringList ids)
 {
     QPointer<CatalogMusicKit> self(this);
+    co_await awaitKeptUserToken();
+    if (!self)
+        throw gone();
     if (m_userToken && !m_userStorefront) {
         co_await learnStorefront();
         if (!self)
@@ -166,23 +179,93 @@ QCoro::Task<QString> CatalogMusicKit::authorizeUser()
         throw gone();
     if (token.isEmpty())
         throw MusicKitError(MusicKitError::other, "authorisation without a user token");
+    ++m_userGeneration;
     m_userToken = token;
     m_userStorefront.reset();
+    if (!m_keptUserTokenRead)
+        m_keptUserTokenRead = QtFuture::makeReadyFuture();   // nothing older is worth reading now
+    if (m_setup.userTokens.write) {
+        try {
+            co_await m_setup.userTokens.write(token);
+        } catch (...) {
+            // Kept for this run all the same; the next run asks for a link again.
+        }
+        if (!self)
+            throw gone();
+    }
     co_await learnStorefront();
     co_return token;
+}
+
+QCoro::Task<> CatalogMusicKit::forgetUser()
+{
+    ++m_userGeneration;
+    m_userToken.reset();
+    m_userStorefront.reset();
+    if (!m_keptUserTokenRead || !m_keptUserTokenRead->isFinished())
+        m_keptUserTokenRead = QtFuture::makeReadyFuture();
+    if (!m_setup.userTokens.erase)
+        co_return;
+    const auto erase = m_setup.userTokens.erase;   // the layer may go while the store works
+    try {
+        co_await erase();
+    } catch (...) {
+        // Nothing better to do: the token is gone from this run at least.
+    }
+}
+
+QCoro::Task<> CatalogMusicKit::awaitKeptUserToken()
+{
+    if (!m_keptUserTokenRead) {
+        if (!m_setup.userTokens.read) {
+            m_keptUserTokenRead = QtFuture::makeReadyFuture();
+            co_return;
+        }
+        auto done = std::make_shared<QPromise<void>>();
+        done->start();
+        m_keptUserTokenRead = done->future();
+        readKeptUserToken(done);   // runs on by itself; every request waits for the same read
+    }
+    const QFuture<void> read = *m_keptUserTokenRead;
+    if (read.isFinished())
+        co_return;
+    QPointer<CatalogMusicKit> self(this);
+    co_await read;
+    if (!self)
+        throw gone();
+}
+
+QCoro::Task<> CatalogMusicKit::readKeptUserToken(std::shared_ptr<QPromise<void>> done)
+{
+    QPointer<CatalogMusicKit> self(this);
+    const int generation = m_userGeneration;
+    const auto read = m_setup.userTokens.read;
+    std::optional<QString> kept;
+    try {
+        kept = co_await read();
+    } catch (...) {
+        // An unreadable keychain: this run goes without the user token.
+    }
+    // Signed out or authorised again meanwhile: what was read is stale.
+    if (self && generation == m_userGeneration && kept && !kept->isEmpty())
+        m_userToken = kept;
+    done->finish();
 }
 
 QCoro::Task<> CatalogMusicKit::learnStorefront()
 {
     QPointer<CatalogMusicKit> self(this);
+    const int generation = m_userGeneration;
     std::optional<QString> found;
     try {
-        const MusicKitReply reply = co_await sendAuthorized(endpoint(m_setup.baseURL, QStringLiteral("/v1/me/storefront")));
+        const MusicKitReply reply =
+            co_await sendAuthorized(endpoint(m_setup.baseURL, QStringLiteral("/v1/me/storefront")), true);
         found = decodeStorefront(reply.body);
     } catch (const MusicKitError &) {
         // The configured storefront serves meanwhile; the next catalogue request asks again.
     }
-    if (self && found)
+    // The storefront belongs to the token it was asked with.
+    if (self && found && generation == m_userGeneration)
         m_userStorefront = found;
 }
 

@@ -27,6 +27,9 @@ public:
     // user token, which the layer keeps for the requests that follow. Throws MusicKitError:
     // `denied` when the user cancels.
     virtual QCoro::Task<QString> authorizeUser() = 0;
+    // Drops the music user token and what was learnt with it, here and wherever it is kept between
+    // runs (the user signed out or unlinked Apple Music). Never throws.
+    virtual QCoro::Task<> forgetUser() { co_return; }
     virtual MusicKitPlayer &player() = 0;
 
     // The process-wide instance, installed by the application (or a test);

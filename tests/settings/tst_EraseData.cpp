@@ -4,7 +4,10 @@
 // files back.
 #include "SignedIn.h"
 
+#include "account/AppleMusicUserToken.h"
 #include "account/DeviceSignIn.h"
+#include "core/Keychain.h"
+#include "core/KeychainMemory.h"
 #include "core/Config.h"
 #include "playlists/PlaylistStore.h"
 #include "playlists/TrackCache.h"
@@ -32,6 +35,7 @@ private slots:
     void onlyTheTwoNamedFolders_data();
     void onlyTheTwoNamedFolders();
     void linkInPlaceOfTheFolderIsNotFollowed();
+    void keychainKeepingTheMusicTokenIsAFailure();
 
 private:
     QString data(const QString &path) const { return m_home.filePath(QStringLiteral("data/") + path); }
@@ -231,6 +235,23 @@ void EraseDataTest::linkInPlaceOfTheFolderIsNotFollowed()
     // A missing folder counts as removed.
     QVERIFY(DeviceSignIn::removeFolder(data("Pova")));
     QVERIFY(DeviceSignIn::removeFolder(QString()));
+}
+
+// The Apple Music user token goes with the session; a keychain that keeps it makes the erase a
+// failure, though the files still go.
+void EraseDataTest::keychainKeepingTheMusicTokenIsAFailure()
+{
+    SignedIn signedIn({QStringLiteral("spotify")});
+    QVERIFY(signedIn.ready());
+    const KeychainQuery kept = keychainQuery(QString::fromLatin1(appleMusicUserTokenAccount), QString::fromLatin1(keychainService));
+    signedIn.world.keychain->setItem(kept, "music-user-token");
+    signedIn.world.keychain->fail(KeychainMemory::Operation::remove, kept, KeychainError::interactionNotAllowed);
+    DeviceSignIn device;
+
+    QVERIFY(!QCoro::waitFor(device.eraseThisMac()));
+    QVERIFY(!device.busy());
+    QVERIFY(!QFileInfo::exists(data("Pova")));
+    QCOMPARE(signedIn.world.keychain->item(kept), QByteArray("music-user-token"));
 }
 
 QTEST_GUILESS_MAIN(EraseDataTest)
