@@ -20,6 +20,13 @@ Item {
         onErrorOccurred: root.ended()
     }
 
+    // The player's media pipeline (its decoding threads and buffers) would outlive the player
+    // itself: it is emptied as the splash goes.
+    Component.onDestruction: {
+        player.stop()
+        player.source = ""
+    }
+
     VideoOutput {
         id: output
         anchors.fill: parent

@@ -1,6 +1,7 @@
 #include "account/UrlForwarder.h"
 #include "app/Automation.h"
 #include "app/CachedNetworkFactory.h"
+#include "app/LargeAllocations.h"
 #include "app/OrbelApp.h"
 #include "design/Theme.h"
 #include "webauth/WebAuthSession.h"
@@ -61,6 +62,7 @@ QCoro::Task<> launch(OrbelApp *orbel, QList<QUrl> urls)
 
 int main(int argc, char *argv[])
 {
+    mapLargeAllocationsApart();
     if (qEnvironmentVariableIsEmpty("ORBEL_DEBUG"))
         qInstallMessageHandler(quietMessages);
 

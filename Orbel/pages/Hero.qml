@@ -22,6 +22,26 @@ Item {
     readonly property var slide: heroModel.current
     readonly property bool slidePlaying: !!player && slide.hasCard && player.source === slide.card.source
                                          && player.isPlaying
+    // The colour around the panel: its rounded corners are painted in it.
+    property color backdropColor: Theme.surface
+    // The present time in milliseconds; tests give a clock of their own.
+    property var now: () => Date.now()
+
+    // The slow zoom of the active backdrop (8 s to its full size) is taken at the carousel's beat
+    // rather than at every frame: each step is a fraction of a point, and every frame of a moving
+    // panel repaints the whole window. While the beat holds (pointer on the panel, reduced motion)
+    // a zoom under way still steps at the same rate.
+    property real zoomClock: now()
+    // When the zoom of the active backdrop is over.
+    property real zoomEnd: 0
+    readonly property bool zooming: zoomClock < zoomEnd
+    function stepZoom() { zoomClock = now() }
+    Timer {
+        interval: 100   // the carousel's beat
+        repeat: true
+        running: hero.zooming && heroModel.shown && !heroModel.ticking
+        onTriggered: hero.stepZoom()
+    }
 
     implicitWidth: 800
     implicitHeight: 352
@@ -35,23 +55,19 @@ Item {
         // The beat runs only while the panel can be seen.
         shown: hero.running && hero.visible && !!hero.Window.window && hero.Window.window.visible
                && hero.Window.visibility !== Window.Minimized
+        onElapsedChanged: hero.stepZoom()
     }
 
     HoverHandler {
         id: hover
     }
 
+    // No layer over the whole panel: its content moves at every beat, and a layer would render
+    // it twice. The panel clips its square edges and its corners are painted over (below).
     Item {
         id: panel
         anchors.fill: parent
-        layer.enabled: true
-        layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: panel.width
-                height: panel.height
-                radius: 24
-            }
-        }
+        clip: true
 
         Rectangle {
             anchors.fill: parent
@@ -66,17 +82,43 @@ Item {
                 required property var modelData
                 required property int index
                 readonly property bool isActive: index === heroModel.active
+                objectName: "backdrop" + index
+                readonly property real zoomTarget: isActive && !hero.reduceMotion ? 1.06 : 1
+                // The active backdrop goes linearly from where it was to its target over 8 s, one
+                // beat at a time; the others ease back to 1 in 0.9 s.
+                property real zoomFrom: 1
+                property real zoomTo: 1
+                property real zoomStart: 0
+                readonly property real zoomProgress: Math.max(0, Math.min(1, (hero.zoomClock - zoomStart) / 8000))
                 anchors.fill: parent
                 opacity: isActive ? 1 : 0
                 visible: opacity > 0
-                scale: isActive && !hero.reduceMotion ? 1.06 : 1
+                scale: 1
                 Behavior on opacity { NumberAnimation { duration: 900; easing.type: Easing.OutQuad } }
-                Behavior on scale {
-                    NumberAnimation {
-                        duration: backdrop.isActive ? 8000 : 900
-                        easing.type: backdrop.isActive ? Easing.Linear : Easing.OutQuad
+                NumberAnimation {
+                    id: easeBack
+                    target: backdrop
+                    property: "scale"
+                    to: 1
+                    duration: 900
+                    easing.type: Easing.OutQuad
+                }
+                function retarget() {
+                    easeBack.stop()
+                    if (isActive) {
+                        zoomFrom = scale
+                        zoomTo = zoomTarget
+                        zoomStart = hero.now()
+                        hero.zoomEnd = zoomStart + 8000
+                        scale = Qt.binding(() => zoomFrom + (zoomTo - zoomFrom) * zoomProgress)
+                    } else {
+                        scale = scale   // holds where the zoom was, without its binding
+                        easeBack.restart()
                     }
                 }
+                onZoomTargetChanged: retarget()
+                // A backdrop made while its slide is active starts at its full size.
+                Component.onCompleted: scale = zoomTarget
 
                 // A cover: a blurred, enlarged and more saturated copy of it.
                 Item {
@@ -119,6 +161,11 @@ Item {
                     source: visible ? backdrop.modelData.imageUrl : ""
                     asynchronous: true
                     fillMode: Image.PreserveAspectCrop
+                    // Decoded to cover the panel at its full zoom, not at the photograph's own
+                    // size; in steps of 256 pixels so that resizing the window rarely decodes it
+                    // again.
+                    readonly property real step: 256 / (1.06 * Screen.devicePixelRatio)
+                    sourceSize: Qt.size(Math.ceil(width / step) * 256, Math.ceil(height / step) * 256)
                 }
                 SymbolIcon {
                     anchors.centerIn: parent
@@ -358,6 +405,20 @@ Item {
                     }
                 }
             }
+        }
+
+        // The rounded corners: a frame in the surrounding colour whose inner edge is the panel's
+        // 24-point rounded outline, clipped by the panel to the corners it covers.
+        Rectangle {
+            readonly property real band: 12
+            x: -band
+            y: -band
+            width: panel.width + 2 * band
+            height: panel.height + 2 * band
+            radius: 24 + band
+            color: "transparent"
+            border.width: band
+            border.color: hero.backdropColor
         }
     }
 }

@@ -131,6 +131,39 @@ Item {
             verify(!made.hero.carousel.ticking)
         }
 
+        // The active backdrop's slow zoom moves with the clock at each step, whether the beat
+        // runs or holds under the pointer; under reduced motion there is none.
+        function test_backdrop_zoom_data() {
+            return [
+                { tag: "beat running", hover: false, reduce: false, half: 1.03, full: 1.06 },
+                { tag: "beat held by the pointer", hover: true, reduce: false, half: 1.03, full: 1.06 },
+                { tag: "reduced motion", hover: false, reduce: true, half: 1, full: 1 },
+            ]
+        }
+        function test_backdrop_zoom(data) {
+            mouseMove(root, root.width - 2, root.height - 2)
+            const made = make()
+            let now = 1000
+            made.hero.now = () => now
+            made.hero.stepZoom()
+            made.hero.reduceMotion = data.reduce
+            mouseClick(findChild(made.hero, "indicator1"))
+            const backdrop = findChild(made.hero, "backdrop1")
+            fuzzyCompare(backdrop.scale, 1, 1e-9)
+            if (data.hover)
+                mouseMove(made.hero, 100, 100)
+            else
+                mouseMove(root, root.width - 2, root.height - 2)
+            tryCompare(made.hero.carousel, "ticking", !data.hover && !data.reduce)
+            now += 4000
+            tryVerify(() => Math.abs(backdrop.scale - data.half) < 1e-9, 1000, "scale " + backdrop.scale)
+            now += 8000
+            tryVerify(() => Math.abs(backdrop.scale - data.full) < 1e-9, 1000, "scale " + backdrop.scale)
+            // The slide left behind eases back to its own size.
+            mouseClick(findChild(made.hero, "indicator2"))
+            tryCompare(backdrop, "scale", 1)
+        }
+
         function test_play_button_follows_the_player() {
             const album = card("album", "a1", "One")
             const made = make({ libraryLoaded: true, recentAlbums: [album] })
