@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "common/BuildPaths.h"
 
 #include "core/Config.h"
 
@@ -39,8 +40,8 @@ AppRun::AppRun(const QJsonObject &settings, const QStringList &extraEnvironment)
     }
     m_environment = env;
     m_process.setProcessEnvironment(env);
-    m_process.setProgram(QStringLiteral(ORBEL_SOURCE_DIR "/tests/app/isolated-session.sh"));
-    m_process.setArguments({QStringLiteral(ORBEL_APP_BIN)});
+    m_process.setProgram(BuildPaths::sourceDir() + QStringLiteral("/tests/app/isolated-session.sh"));
+    m_process.setArguments({BuildPaths::appProgram()});
     m_process.start();
     m_started = m_process.waitForStarted(10000);
 }
@@ -201,7 +202,7 @@ int AppRun::launchAgain(const QStringList &arguments, int timeoutMs)
 
     QProcess second;
     second.setProcessEnvironment(env);
-    second.setProgram(QStringLiteral(ORBEL_APP_BIN));
+    second.setProgram(BuildPaths::appProgram());
     second.setArguments(arguments);
     second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     second.start();

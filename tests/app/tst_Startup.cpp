@@ -2,6 +2,7 @@
 // Qt WebEngine loaded (both come later, when something needs them), and every QML file of every
 // module of the build is compiled ahead of time.
 #include "AppHarness.h"
+#include "common/BuildPaths.h"
 
 #include "common/Standin.h"
 
@@ -46,7 +47,7 @@ void StartupTest::everyQmlFileIsCompiledAheadOfTime()
     // What the build compiled: the resource paths that each module's generated cache loader knows.
     QSet<QString> compiled;
     const QRegularExpression entry(QStringLiteral(R"re(resourcePathToCachedUnit\.insert\(QStringLiteral\("([^"]+)"\))re"));
-    QDirIterator loaders(QStringLiteral(ORBEL_BUILD_DIR), {QStringLiteral("*_qmlcache_loader.cpp")}, QDir::Files | QDir::Hidden,
+    QDirIterator loaders(BuildPaths::buildDir(), {QStringLiteral("*_qmlcache_loader.cpp")}, QDir::Files | QDir::Hidden,
                          QDirIterator::Subdirectories);
     while (loaders.hasNext()) {
         QFile file(loaders.next());
@@ -59,7 +60,7 @@ void StartupTest::everyQmlFileIsCompiledAheadOfTime()
     // What the modules hold: every file that each module's qmldir names, under its resource prefix.
     QStringList modules;
     QStringList missing;
-    QDirIterator qmldirs(QStringLiteral(ORBEL_BUILD_DIR "/qml"), {QStringLiteral("qmldir")}, QDir::Files,
+    QDirIterator qmldirs(BuildPaths::buildDir() + QStringLiteral("/qml"), {QStringLiteral("qmldir")}, QDir::Files,
                          QDirIterator::Subdirectories);
     while (qmldirs.hasNext()) {
         QFile file(qmldirs.next());

@@ -1,5 +1,8 @@
 #pragma once
 
+
+#include "common/BuildPaths.h"
+
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -9,7 +12,7 @@
 // Where screenshots for people to look at go: <build>/artifacts/screenshots/ (not committed).
 inline QString screenshotFolder()
 {
-    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
+    const QString dir = BuildPaths::buildDir() + QStringLiteral("/artifacts/screenshots");
     QDir().mkpath(dir);
     return dir;
 }

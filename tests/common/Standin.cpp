@@ -1,4 +1,5 @@
 #include "common/Standin.h"
+#include "common/BuildPaths.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -41,7 +42,7 @@ QByteArray RecordedRequest::header(const QByteArray &name) const
 Standin::Standin(int basePort)
 {
     const QString portFile = m_dir.filePath(QStringLiteral("ports.json"));
-    m_process.setProgram(QStringLiteral(ORBEL_STANDIN_BIN));
+    m_process.setProgram(BuildPaths::standinProgram());
     QStringList arguments{QStringLiteral("--port-file"), portFile};
     if (basePort > 0)
         arguments << QStringLiteral("--base-port") << QString::number(basePort);

@@ -1,4 +1,5 @@
 #include "design/Wispling.h"
+#include "common/BuildPaths.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -12,7 +13,7 @@ namespace {
 
 QString fixture(const char *name)
 {
-    return QStringLiteral(ORBEL_SOURCE_DIR "/tests/design/fixtures/") + QLatin1String(name);
+    return BuildPaths::sourceDir() + QStringLiteral("/tests/design/fixtures/") + QLatin1String(name);
 }
 
 const QString shippedScript = QStringLiteral(":/scripts/wispling-motion.js");

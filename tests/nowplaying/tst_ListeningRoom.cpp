@@ -2,6 +2,7 @@
 // engines, a clock the test moves) and the page's commands carried out on it.
 #include "RoomPageRecord.h"
 #include "common/ViewWindow.h"
+#include "common/Screenshots.h"
 
 #include "account/Session.h"
 #include "common/FakePlaybackEngine.h"
@@ -250,8 +251,7 @@ void ListeningRoomTest::screenshot()
     open();
     QTRY_VERIFY_WITH_TIMEOUT(m_room->property("ready").toBool(), 30000);
     QTest::qWait(2000);   // the cover's fade and the page's images
-    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
-    QDir().mkpath(dir);
+    const QString dir = screenshotFolder();
     QVERIFY(m_views->window()->grabWindow().save(dir + QStringLiteral("/listening-room.png")));
 }
 

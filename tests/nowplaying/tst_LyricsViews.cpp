@@ -3,6 +3,7 @@
 // retries, the idle fade, the scrubber and the transport.
 #include "LyricsFixture.h"
 #include "common/ViewWindow.h"
+#include "common/Screenshots.h"
 
 #include "common/FakePlaybackEngine.h"
 #include "core/Defaults.h"
@@ -449,8 +450,7 @@ void LyricsViewsTest::screenshots()
         QVERIFY(make("FullScreenLyrics { player: testPlayer }", QSize(1280, 760)));
     QTest::qWait(1200);   // the cover, the lyrics and their motion
 
-    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
-    QDir().mkpath(dir);
+    const QString dir = screenshotFolder();
     const QString file = dir + QStringLiteral("/lyrics-%1-%2-%3-%4.png").arg(view, lyrics, scheme, language);
     QVERIFY(m_views->window()->grabWindow().save(file));
     Defaults::standard().remove(QStringLiteral("theme"));

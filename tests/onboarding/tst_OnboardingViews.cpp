@@ -2,6 +2,7 @@
 // steps and progress bar, saving the first name, following a Spotify run with the web sign-in
 // faked, runs that outlive their step, the vinyl choice and the ready step's ending.
 #include "AccountFixture.h"
+#include "common/Screenshots.h"
 #include "common/ViewWindow.h"
 
 #include "account/ServicesRun.h"
@@ -512,8 +513,7 @@ void OnboardingViewsTest::screenshots()
     }
     QTest::qWait(step == 4 ? 2100 : 2200);
 
-    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
-    QDir().mkpath(dir);
+    const QString dir = screenshotFolder();
     const QString file = dir + QStringLiteral("/onboarding-%1-%2-%3.png").arg(step).arg(scheme, language);
     QVERIFY(m_views->window()->grabWindow().save(file));
     Defaults::standard().remove(QStringLiteral("theme"));

@@ -1,6 +1,7 @@
 // The add-track sheet against the stand-in's backend: its genre tiles, the search as the user
 // types, and adding tracks to the playlist through the playlist store.
 #include "DiscoveryFixture.h"
+#include "common/Screenshots.h"
 
 #include "app/Router.h"
 #include "app/Toaster.h"
@@ -352,12 +353,7 @@ void AddTrackSheetTest::rowMarksTheRouterWhileItsSheetShows()
 
 void AddTrackSheetTest::screenshots_data()
 {
-    QTest::addColumn<QString>("scheme");
-    QTest::addColumn<QString>("language");
-    for (const QString scheme : {"light", "dark"}) {
-        for (const QString language : {"fr", "en"})
-            QTest::addRow("%s %s", qPrintable(scheme), qPrintable(language)) << scheme << language;
-    }
+    addSchemeAndLanguageRows();
 }
 
 // PNGs of the sheet for people to look at (build/artifacts/screenshots/): its genre tiles, then
@@ -377,8 +373,7 @@ void AddTrackSheetTest::screenshots()
     window.engine.rootContext()->setContextProperty(QStringLiteral("testToaster"), &toaster);
     QQuickItem *root = window.make(
         "AddTrackSheet { provider: \"deezer\"; playlistId: \"p9\"; store: testStore; toaster: testToaster }");
-    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
-    QDir().mkpath(dir);
+    const QString dir = screenshotFolder();
     const auto grab = [&](const QString &name) {
         QTest::qWait(1000);   // covers arrive
         window.settle();

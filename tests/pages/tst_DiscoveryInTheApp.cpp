@@ -4,6 +4,7 @@
 // and English) for people to look at.
 
 #include "AppHarness.h"
+#include "common/Screenshots.h"
 
 #include "common/Standin.h"
 
@@ -106,12 +107,7 @@ void DiscoveryInTheAppTest::searchFromTheSidebarThenEveryService()
 
 void DiscoveryInTheAppTest::screenshots_data()
 {
-    QTest::addColumn<QString>("scheme");
-    QTest::addColumn<QString>("language");
-    for (const QString scheme : {"light", "dark"}) {
-        for (const QString language : {"fr", "en"})
-            QTest::addRow("%s %s", qPrintable(scheme), qPrintable(language)) << scheme << language;
-    }
+    addSchemeAndLanguageRows();
 }
 
 // PNGs for people to look at (build/artifacts/screenshots/).
@@ -124,8 +120,7 @@ void DiscoveryInTheAppTest::screenshots()
     QVERIFY(app.started());
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
 
-    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
-    QDir().mkpath(dir);
+    const QString dir = screenshotFolder();
     const auto grab = [&](const QString &name) {
         QTest::qWait(1500);   // answers arrive, covers fade in
         const QString file = dir + QStringLiteral("/%1-%2-%3.png").arg(name, scheme, language);

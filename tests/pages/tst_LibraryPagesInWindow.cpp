@@ -3,6 +3,7 @@
 // requests, its failure notice and its cached list), and the library pages reached from the
 // sidebar; with screenshots of the listen page and of an album's page.
 #include "AppHarness.h"
+#include "common/Screenshots.h"
 
 #include "app/Route.h"
 #include "common/Standin.h"
@@ -185,12 +186,7 @@ void LibraryPagesInWindowTest::albumPage()
 
 void LibraryPagesInWindowTest::screenshots_data()
 {
-    QTest::addColumn<QString>("scheme");
-    QTest::addColumn<QString>("language");
-    for (const QString scheme : {"light", "dark"}) {
-        for (const QString language : {"fr", "en"})
-            QTest::addRow("%s %s", qPrintable(scheme), qPrintable(language)) << scheme << language;
-    }
+    addSchemeAndLanguageRows();
 }
 
 // PNGs for people to look at (build/artifacts/screenshots/): the listen page and an album's page.
@@ -206,8 +202,7 @@ void LibraryPagesInWindowTest::screenshots()
     QVERIFY(app.waitShown("albumCard"));
     QTest::qWait(1500);   // covers fading in
 
-    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
-    QDir().mkpath(dir);
+    const QString dir = screenshotFolder();
     const auto grab = [&](const QString &name) {
         const QString file = dir + QStringLiteral("/%1-%2-%3.png").arg(name, scheme, language);
         QFile::remove(file);

@@ -3,6 +3,7 @@
 // own network path has its tests); the block is shown in a window and plays through the real
 // player with fake engines.
 #include "DiscoveryFixture.h"
+#include "common/Screenshots.h"
 
 #include "common/FakePlaybackEngine.h"
 #include "common/TrackIds.h"
@@ -211,12 +212,7 @@ void SimilarBlockTest::clickPlaysTheSuggestions()
 
 void SimilarBlockTest::screenshots_data()
 {
-    QTest::addColumn<QString>("scheme");
-    QTest::addColumn<QString>("language");
-    for (const QString scheme : {"light", "dark"}) {
-        for (const QString language : {"fr", "en"})
-            QTest::addRow("%s %s", qPrintable(scheme), qPrintable(language)) << scheme << language;
-    }
+    addSchemeAndLanguageRows();
 }
 
 // PNGs of the block for people to look at (build/artifacts/screenshots/).
@@ -242,8 +238,7 @@ void SimilarBlockTest::screenshots()
     QTRY_COMPARE(PageWindow::instancesOf(view, "TopTrackRow").size(), 5);
     window.settle();
     const QImage image = window.window.grabWindow().copy(0, 0, 700, int(view->implicitHeight()) + 12);
-    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
-    QDir().mkpath(dir);
+    const QString dir = screenshotFolder();
     QVERIFY(image.save(dir + QStringLiteral("/similar-%1-%2.png").arg(scheme, language)));
     Defaults::standard().setValue(QStringLiteral("theme"), QStringLiteral("light"));
     Defaults::standard().setValue(QStringLiteral("language"), QStringLiteral("fr"));

@@ -2,6 +2,7 @@
 // geometry, the background choice, the buttons' commands, and screenshots of the three sizes.
 
 #include "WidgetFixtures.h"
+#include "common/Screenshots.h"
 
 #include "WidgetHost.h"
 #include "WidgetImages.h"
@@ -311,8 +312,7 @@ void WidgetViewTest::screenshots()
     state.shuffle = true;
     QVERIFY(open(playing ? std::optional(state) : std::nullopt, family, dark));
     QTest::qWait(400);   // pictures from the image provider
-    const QString dir = QStringLiteral(ORBEL_BUILD_DIR "/artifacts/screenshots");
-    QDir().mkpath(dir);
+    const QString dir = screenshotFolder();
     const QImage image = m_window->grabWindow();
     QCOMPARE(image.size(), (NowPlayingWidget::displaySize(*NowPlayingWidget::familyFromName(family)) * m_window->devicePixelRatio()).toSize());
     QVERIFY(image.save(dir + QStringLiteral("/widget-%1-%2-%3.png")
