@@ -24,6 +24,7 @@
 #include <qcoro/qcorotimer.h>
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 
 #include <cstdio>
@@ -301,23 +302,29 @@ void Automation::command(const QByteArray &line)
             say("click-failed " + why);
             return;
         }
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        const QPointF global = m_window->mapToGlobal(centre);
+        // Move, press and release as separate turns of the event loop, like a real pointer. Each
+        // goes to where the item is at that moment (a page still settling may move it between
+        // them); a release after a press that removed the item goes where the press went.
         QPointer<QQuickWindow> window = m_window;
-        // Move, press and release as separate turns of the event loop, like a real pointer.
-        QMouseEvent move(QEvent::MouseMove, centre, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QGuiApplication::sendEvent(window, &move);
-        QTimer::singleShot(30, this, [this, window, centre, global] {
+        QPointer<QQuickItem> target = item;
+        auto at = std::make_shared<QPointF>();
+        const auto send = [window, target, at](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
             if (!window)
                 return;
-            QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QGuiApplication::sendEvent(window, &press);
-            QTimer::singleShot(60, this, [this, window, centre, global] {
-                if (!window)
-                    return;
-                QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
-                                    Qt::NoModifier);
-                QGuiApplication::sendEvent(window, &release);
+            if (target)
+                *at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+            QMouseEvent event(type, *at, window->mapToGlobal(*at), button, buttons, Qt::NoModifier);
+            QGuiApplication::sendEvent(window, &event);
+        };
+        send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+        QTimer::singleShot(30, this, [this, send, target] {
+            if (!target) {
+                say("click-failed gone");
+                return;
+            }
+            send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+            QTimer::singleShot(60, this, [this, send] {
+                send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
                 say("clicked");
             });
         });
