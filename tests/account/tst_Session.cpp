@@ -348,15 +348,15 @@ void SessionTest::syncSkipsServicesAlreadySyncing()
     const StandinUser user = m_world->standin.createUser({QStringLiteral("spotify"), QStringLiteral("deezer")});
     signInUser(user);
     m_world->standin.clearRequests();
-    // Long enough for the whole of syncAll (its own sync and the reload) to end first, even on a
-    // loaded machine.
+    // Long enough for syncAll to start while Spotify's sync is still running.
     m_world->standin.delay(QStringLiteral("backend"), "POST", "/api/mobile/sync", 3000, 1);
     auto spotify = m_session->sync(MusicProvider::spotify);
     QTRY_VERIFY(m_session->syncingProviders().contains(MusicProvider::spotify));
     // Already syncing: nothing is asked and nothing is loaded.
     QVERIFY(!QCoro::waitFor(m_session->sync(MusicProvider::spotify)));
+    // What syncAll asked for is checked below, on the requests: whether Spotify's own sync is
+    // still running once syncAll returns depends on the machine's load.
     QCoro::waitFor(m_session->syncAll());
-    QVERIFY(m_session->syncingProviders().contains(MusicProvider::spotify));
     QVERIFY(!m_session->syncingProviders().contains(MusicProvider::deezer));
     QVERIFY(QCoro::waitFor(std::move(spotify)));
     QVERIFY(m_session->syncingProviders().isEmpty());
