@@ -1,6 +1,13 @@
 # Sourced by the start-up benchmarks: the real application against orbel-standin on its fixed
 # ports, each run with a fresh stand-in (it remembers this computer's first sign-in) and fresh
-# settings, data, cache and keyring. Expects $app, $standin and $port.
+# settings, data, cache and keyring. Expects $build (the build folder); sets $app, $standin and
+# $port, and stops when either program is not built.
+app=$build/bin/Orbel
+standin=$build/bin/orbel-standin
+for f in "$app" "$standin"; do
+  [ -x "$f" ] || { echo "build $f first" >&2; exit 1; }
+done
+port=$(scripts/standin-port)
 
 # Starts the stand-in with the given arguments and waits until it listens.
 start_standin() {

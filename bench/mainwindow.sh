@@ -14,10 +14,6 @@ cd "$(dirname "$0")/.."
 runs=${1:-5}
 tracks=${2:-20000}
 build=${3:-build}
-app=$build/bin/Orbel
-standin=$build/bin/orbel-standin
-[ -x "$app" ] && [ -x "$standin" ] || { echo "build $app and $standin first" >&2; exit 1; }
-port=$(scripts/standin-port)
 . bench/app-session.sh
 
 # One run: prints "<main-frame ms> <longest stall ms> <longest busy ms> <saved tracks>" or nothing.

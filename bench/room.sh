@@ -13,10 +13,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 build=${2:-build}
-app=$build/bin/Orbel
-standin=$build/bin/orbel-standin
-[ -x "$app" ] && [ -x "$standin" ] || { echo "build $app and $standin first" >&2; exit 1; }
-port=$(scripts/standin-port)
 . bench/app-session.sh
 
 now_ms() { date +%s%3N; }

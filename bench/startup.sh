@@ -17,16 +17,13 @@ cd "$(dirname "$0")/.."
 runs=${1:-5}
 build=${2:-build}
 library=${3:-}
-app=$build/bin/Orbel
-standin=$build/bin/orbel-standin
 bare=$build/bench/bench_bare_window
 watch=$build/bench/orbel-launch-watch
-for f in "$app" "$standin" "$bare" "$watch"; do
+for f in "$bare" "$watch"; do
   [ -x "$f" ] || { echo "build $f first" >&2; exit 1; }
 done
 [ -n "${DISPLAY:-}" ] || { echo "needs an X server: run it under scripts/headless" >&2; exit 1; }
 
-port=$(scripts/standin-port)
 . bench/app-session.sh
 standin_args=()
 [ -z "$library" ] || standin_args+=(--demo-library "$library")

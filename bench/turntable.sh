@@ -14,14 +14,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
 build=${2:-build}
-app=$build/bin/Orbel
-standin=$build/bin/orbel-standin
 reference=$build/bench/bench_reference_player
-for f in "$app" "$standin" "$reference"; do
-  [ -x "$f" ] || { echo "build $f first" >&2; exit 1; }
-done
+[ -x "$reference" ] || { echo "build $reference first" >&2; exit 1; }
 [ -n "${DISPLAY:-}" ] || { echo "needs an X server: run it under scripts/headless" >&2; exit 1; }
-port=$(scripts/standin-port)
 . bench/app-session.sh
 seconds=10
 ticks=$(getconf CLK_TCK)
