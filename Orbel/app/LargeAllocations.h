@@ -7,3 +7,9 @@
 // window never uses again. Call it first thing in main(). Without such an allocator (another C
 // library) it does nothing.
 void mapLargeAllocationsApart();
+
+// Hands back to the system the pages the C library holds free between live blocks in its pools,
+// which it otherwise keeps for good: after start-up, tens of megabytes freed by the splash's media
+// pipeline, the views' compilation and the first textures. Works on a thread of the global pool,
+// since walking every pool takes a while. Without such an allocator it does nothing.
+void returnFreedMemory();

@@ -110,6 +110,16 @@ int main(int argc, char *argv[])
     if (automation)
         automation->attach(window);
 
+    // Once the main window is up, what start-up freed lies scattered through the C library's
+    // pools; the window's own images have a second to arrive before it is handed back.
+    auto mainShown = std::make_shared<QMetaObject::Connection>();
+    *mainShown = QObject::connect(&orbel, &OrbelApp::viewShown, &orbel, [mainShown](const QString &view) {
+        if (view != QLatin1String("main"))
+            return;
+        QObject::disconnect(*mainShown);
+        QTimer::singleShot(1000, &returnFreedMemory);
+    });
+
     // The first frame comes first. The keychain, the shared objects (and with them the bus, the
     // disk and the network) and the splash's video come after it.
     afterFirstFrame(window, [&orbel, &forwarder, urls] {
