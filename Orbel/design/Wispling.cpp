@@ -49,8 +49,7 @@ Wispling::Wispling(QQuickItem *parent)
 {
     setImplicitSize(m_size, m_size);
     setAntialiasing(true);
-    m_timer.setInterval(1000 / 30);
-    connect(&m_timer, &QTimer::timeout, this, &Wispling::render);
+    connect(&m_timer, &BeatTimer::timeout, this, &Wispling::render);
     if (Theme *theme = Theme::instance()) {
         connect(theme, &Theme::reduceMotionChanged, this, &Wispling::updateMotion);
         connect(theme, &Theme::appearanceChanged, this, [this] { update(); });

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "design/BeatTimer.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QQuickPaintedItem>
 #include <QString>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -77,7 +78,7 @@ private:
     bool m_animate = true;
     bool m_wasMoving = false;
     QDateTime m_appeared;
-    QTimer m_timer;
+    BeatTimer m_timer{1000.0 / 30};
     QMetaObject::Connection m_windowVisibility;
     Picture m_picture;
 };

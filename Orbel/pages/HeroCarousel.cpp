@@ -15,10 +15,9 @@ QUrl HeroSlide::imageUrl() const
 
 HeroTimerTicks::HeroTimerTicks(QObject *parent)
     : HeroTickSource(parent)
+    , m_timer(HeroCarousel::step * 1000)
 {
-    m_timer.setInterval(int(HeroCarousel::step * 1000));
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &HeroTickSource::ticked);
+    connect(&m_timer, &BeatTimer::timeout, this, &HeroTickSource::ticked);
 }
 
 void HeroTimerTicks::setRunning(bool running)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/LibraryCard.h"
+#include "design/BeatTimer.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -71,7 +71,7 @@ public:
     bool running() const override { return m_timer.isActive(); }
 
 private:
-    QTimer m_timer;
+    BeatTimer m_timer;
 };
 
 // The model behind the home page's carousel: the slides made from the library's first albums and
