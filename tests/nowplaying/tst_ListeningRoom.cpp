@@ -84,6 +84,9 @@ void ListeningRoomTest::init()
 
 void ListeningRoomTest::cleanup()
 {
+    // Here rather than at a test's end, so that one failure does not leave every later page
+    // waiting to be told it is ready.
+    m_standin->setSettings(QJsonObject{{"roomManualReady", false}});
     m_views.reset();
     m_room = nullptr;
     IdleWatch::setClockForTesting(nullptr);
@@ -134,8 +137,8 @@ void ListeningRoomTest::coverLiftsOnceThePageIsReady()
         QVERIFY(cover->opacity() > 0.5);   // a 1.2 s fade has only begun
         QTRY_COMPARE_WITH_TIMEOUT(cover->opacity(), 0.0, 3000);
     }
-    QCOMPARE(lastUpdate().value("reduced").toBool(), reduceMotion);
-    m_standin->setSettings(QJsonObject{{"roomManualReady", false}});
+    // Under load the page's first update may still be on its way when the cover has gone.
+    QTRY_COMPARE_WITH_TIMEOUT(lastUpdate().value("reduced").toBool(), reduceMotion, 10000);
 }
 
 void ListeningRoomTest::pageFollowsThePlayer()
