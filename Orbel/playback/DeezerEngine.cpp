@@ -45,9 +45,12 @@ DeezerEngine::DeezerEngine(PreviewLookup lookup) : m_lookup(std::move(lookup)) {
 
 DeezerEngine::~DeezerEngine()
 {
-    // The media player reads the bytes until it goes: it goes first.
-    if (m_player)
+    // The media player reads the bytes until it goes: it goes first, emptied, so that its
+    // pipeline is torn down while the player is whole rather than from inside its destructor.
+    if (m_player) {
         m_player->stop();
+        m_player->setSource(QUrl());
+    }
     m_player.reset();
     m_output.reset();
 }
