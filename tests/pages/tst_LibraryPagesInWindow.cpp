@@ -23,8 +23,16 @@ namespace {
 
 // Clicks an album card of the listen page until its page opens: the shelf's cards are made again
 // when the library reloads, and a click may land between two of them.
-bool openAlbum(AppRun &app)
+bool openAlbum(AppRun &app, const Standin &standin)
 {
+    // The shelves fill in as the library's lists arrive, moving the cards under the pointer: a
+    // click aimed at an album can open a playlist that took its place. Wait for the backend to go
+    // quiet first.
+    const auto asked = [&standin] { return standin.requests(QStringLiteral("backend")).size(); };
+    for (qsizetype before = -1, tries = 0; before != asked() && tries < 30; ++tries) {
+        before = asked();
+        QTest::qWait(500);
+    }
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (!app.clickWhenShown("albumCard"))
             return false;
@@ -111,7 +119,7 @@ void LibraryPagesInWindowTest::sidebarReachesEveryLibraryPage()
         QVERIFY2(app.waitShown(page.shown), page.shown.constData());
     }
     // A card of the listen page opens its album's page.
-    QVERIFY(openAlbum(app));
+    QVERIFY(openAlbum(app, *m_standin));
 }
 
 void LibraryPagesInWindowTest::albumPage_data()
@@ -158,7 +166,7 @@ void LibraryPagesInWindowTest::albumPage()
         m_standin->fault(QStringLiteral("backend"), "GET", "/api/mobile/tracks", 500, "{\"error\":\"fault\"}");
     const qsizetype before = m_standin->requests(QStringLiteral("backend")).size();
 
-    QVERIFY(openAlbum(app));
+    QVERIFY(openAlbum(app, *m_standin));
     QVERIFY2(app.waitShown(shown), shown.constData());
     QVERIFY(!app.shows(hidden));
 
@@ -212,7 +220,7 @@ void LibraryPagesInWindowTest::screenshots()
     };
     grab(QStringLiteral("listen"));
 
-    QVERIFY(openAlbum(app));
+    QVERIFY(openAlbum(app, *m_standin));
     QVERIFY(app.waitShown("collectionTrackList"));
     QTest::qWait(1500);   // covers fading in
     grab(QStringLiteral("collection"));
