@@ -33,14 +33,12 @@ BeatTimer::BeatTimer(double periodMs, QObject *parent)
 
 void BeatTimer::start()
 {
-    m_active = true;
     m_index = -1;
     aim();
 }
 
 void BeatTimer::stop()
 {
-    m_active = false;
     m_timer.stop();
 }
 

@@ -16,7 +16,7 @@ public:
 
     void start();
     void stop();
-    bool isActive() const { return m_active; }
+    bool isActive() const { return m_timer.isActive(); }
 
     // Beat `index` is due at index × period after the shared start, in whole milliseconds, so
     // that beats of periods dividing each other fall on the same millisecond.
@@ -34,6 +34,5 @@ private:
 
     double m_period;
     qint64 m_index = -1;
-    bool m_active = false;
     QTimer m_timer;
 };

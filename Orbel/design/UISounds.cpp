@@ -1,5 +1,7 @@
 #include "design/UISounds.h"
 
+#include "audio/MediaPlayerTeardown.h"
+
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QFile>
@@ -19,25 +21,12 @@ UISounds *UISounds::instance()
     return sounds;
 }
 
-namespace {
-
-// The media backend tears a player's pipeline down from inside its destructor, and the decoder's
-// last pads then call back into the half-destroyed player (a crash, most often after an error such
-// as no sound server). Emptied first, the pipeline goes while the player is whole.
-void empty(QMediaPlayer *player)
-{
-    player->stop();
-    player->setSource(QUrl());
-}
-
-} // namespace
-
 void UISounds::releasePlayers()
 {
     // Finished players waiting for their deferred deletion too: no event loop will run it now.
     const QList<QMediaPlayer *> players = findChildren<QMediaPlayer *>(Qt::FindDirectChildrenOnly);
     for (QMediaPlayer *player : players) {
-        empty(player);
+        emptyBeforeDeletion(player);
         delete player;
     }
     m_players.clear();
@@ -73,7 +62,7 @@ void UISounds::play(const QString &name, const QString &extension, float volume)
     m_players.removeIf([](QMediaPlayer *p) {
         if (p->playbackState() == QMediaPlayer::PlayingState)
             return false;
-        empty(p);
+        emptyBeforeDeletion(p);
         p->deleteLater();
         return true;
     });

@@ -1,5 +1,6 @@
 #include "playback/DeezerEngine.h"
 
+#include "audio/MediaPlayerTeardown.h"
 #include "core/API.h"
 #include "core/Network.h"
 #include "core/Translation.h"
@@ -45,12 +46,9 @@ DeezerEngine::DeezerEngine(PreviewLookup lookup) : m_lookup(std::move(lookup)) {
 
 DeezerEngine::~DeezerEngine()
 {
-    // The media player reads the bytes until it goes: it goes first, emptied, so that its
-    // pipeline is torn down while the player is whole rather than from inside its destructor.
-    if (m_player) {
-        m_player->stop();
-        m_player->setSource(QUrl());
-    }
+    // The media player reads the bytes until it goes: it goes first.
+    if (m_player)
+        emptyBeforeDeletion(m_player.get());
     m_player.reset();
     m_output.reset();
 }

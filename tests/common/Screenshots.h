@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include "common/BuildPaths.h"
 
 #include <QColor>
