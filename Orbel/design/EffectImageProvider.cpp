@@ -1,0 +1,387 @@
+#include "design/EffectImageProvider.h"
+
+#include "core/Network.h"
+#include "design/EffectImages.h"
+#include "design/ImageEffects.h"
+
+#include <QCache>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QQuickTextureFactory>
+#include <QThreadPool>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The largest side an effect image is made at, whatever the address asks.
+constexpr int maxSide = 4096;
+constexpr qint64 cacheKiB = 48 * 1024;
+constexpr int fetchTimeoutMs = 30'000;
+
+class EffectImageResponse;
+
+// Where a finished image goes: the response while it lives. The response clears it when it is
+// destroyed, so work that finishes later delivers to nobody.
+struct Slot
+{
+    QMutex mutex;
+    EffectImageResponse *response = nullptr;
+};
+
+class EffectImageResponse : public QQuickImageResponse
+{
+public:
+    EffectImageResponse() : m_slot(std::make_shared<Slot>()) { m_slot->response = this; }
+    ~EffectImageResponse() override
+    {
+        QMutexLocker lock(&m_slot->mutex);
+        m_slot->response = nullptr;
+    }
+
+    std::shared_ptr<Slot> slot() const { return m_slot; }
+
+    QQuickTextureFactory *textureFactory() const override
+    {
+        return m_image.isNull() ? nullptr : QQuickTextureFactory::textureFactoryForImage(m_image);
+    }
+    QString errorString() const override { return m_error; }
+
+    // From any thread: the result reaches the response on its own thread, where it finishes.
+    static void deliver(const std::shared_ptr<Slot> &slot, const QImage &image, const QString &error)
+    {
+        QMutexLocker lock(&slot->mutex);
+        if (!slot->response)
+            return;
+        // Queued to the response itself: should it be deleted first, the call is dropped with it.
+        EffectImageResponse *response = slot->response;
+        QMetaObject::invokeMethod(response, [response, image, error] {
+            response->m_image = image;
+            response->m_error = error.isEmpty() && image.isNull() ? QStringLiteral("no image") : error;
+            emit response->finished();
+        }, Qt::QueuedConnection);
+    }
+
+private:
+    std::shared_ptr<Slot> m_slot;
+    QImage m_image;
+    QString m_error;
+};
+
+enum class Operation { rounded, blurred, box, shadow, tint };
+
+// One address taken apart, with the pixel size it is made at.
+struct Request
+{
+    Operation operation = Operation::rounded;
+    QUrl source;
+    QSizeF points;           // the shape or picture, in points; empty for the minimal nine-patch
+    QSize pixels;            // what is made (for shadows: the shape, without the margins)
+    qreal scale = 1;         // pixels per point
+    qreal radius = 0;
+    qreal blur = 0;
+    qreal spread = 0;
+    qreal saturation = 1;
+    qreal borderWidth = 1;
+    QColor color;
+    QColor border = Qt::transparent;
+};
+
+std::optional<qreal> number(const QUrlQuery &query, const QString &key, std::optional<qreal> fallback = {})
+{
+    if (!query.hasQueryItem(key))
+        return fallback;
+    bool ok = false;
+    const qreal value = query.queryItemValue(key).toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::abs(value) > 100'000)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QColor> color(const QUrlQuery &query, const QString &key, std::optional<QColor> fallback = {})
+{
+    if (!query.hasQueryItem(key))
+        return fallback;
+    const QString hex = query.queryItemValue(key);
+    const QColor value(QLatin1Char('#') + hex);
+    if (hex.size() != 8 || !value.isValid())
+        return std::nullopt;
+    return value;
+}
+
+// The pixel size for a picture of `points`: the size asked by the view (its sourceSize times the
+// device pixel ratio), one side of it with the picture's aspect, or one pixel per point.
+QSize pixelsFor(QSizeF points, QSize requested)
+{
+    QSize pixels;
+    if (requested.width() > 0 && requested.height() > 0)
+        pixels = requested;
+    else if (requested.width() > 0)
+        pixels = QSize(requested.width(), int(std::lround(requested.width() * points.height() / points.width())));
+    else if (requested.height() > 0)
+        pixels = QSize(int(std::lround(requested.height() * points.width() / points.height())), requested.height());
+    else
+        pixels = QSize(int(std::ceil(points.width())), int(std::ceil(points.height())));
+    return pixels.boundedTo(QSize(maxSide, maxSide)).expandedTo(QSize(1, 1));
+}
+
+std::optional<Request> parse(const QString &id, QSize requested)
+{
+    const qsizetype mark = id.indexOf(QLatin1Char('?'));
+    if (mark < 0)
+        return std::nullopt;
+    static const QHash<QString, Operation> operations{
+        {QStringLiteral("rounded"), Operation::rounded}, {QStringLiteral("blur"), Operation::blurred},
+        {QStringLiteral("box"), Operation::box},         {QStringLiteral("shadow"), Operation::shadow},
+        {QStringLiteral("tint"), Operation::tint},
+    };
+    const auto operation = operations.constFind(id.left(mark));
+    if (operation == operations.cend())
+        return std::nullopt;
+    const QUrlQuery query(id.mid(mark + 1));
+    Request r;
+    r.operation = *operation;
+
+    const auto w = number(query, QStringLiteral("w"), 0.0);
+    const auto h = number(query, QStringLiteral("h"), 0.0);
+    if (!w || !h || *w < 0 || *h < 0)
+        return std::nullopt;
+    r.points = QSizeF(*w, *h);
+
+    if (r.operation != Operation::box) {
+        const QByteArray encoded = query.queryItemValue(QStringLiteral("src")).toLatin1();
+        const auto decoded = QByteArray::fromBase64Encoding(
+            encoded, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return std::nullopt;
+        // The same rule as the functions that build addresses: an address made by hand gets no
+        // further than one they would refuse.
+        r.source = EffectImages::allowedSource(QUrl(QString::fromUtf8(*decoded), QUrl::StrictMode));
+        if (r.source.isEmpty() || r.points.isEmpty())
+            return std::nullopt;
+    }
+
+    const auto radius = number(query, QStringLiteral("r"), 0.0);
+    const auto blur = number(query, QStringLiteral("blur"), 0.0);
+    const auto spread = number(query, QStringLiteral("spread"), 0.0);
+    const auto saturation = number(query, QStringLiteral("sat"), 1.0);
+    const auto borderWidth = number(query, QStringLiteral("bw"), 1.0);
+    const auto paint = color(query, QStringLiteral("color"), QColor(Qt::black));
+    const auto border = color(query, QStringLiteral("border"), QColor(Qt::transparent));
+    if (!radius || !blur || !spread || !saturation || !borderWidth || !paint || !border || *blur < 0)
+        return std::nullopt;
+    r.radius = *radius;
+    r.blur = *blur;
+    r.spread = *spread;
+    r.saturation = *saturation;
+    r.borderWidth = *borderWidth;
+    r.color = *paint;
+    r.border = *border;
+
+    switch (r.operation) {
+    case Operation::box:
+        // Soft edges lose nothing at one pixel per point, and a BorderImage's borders stay in
+        // points whatever the screen.
+        r.scale = 1;
+        break;
+    case Operation::shadow: {
+        // The view shows the whole image, margins included.
+        const int margin = ImageEffects::BoxShadow{0, r.blur, 0}.margin();
+        const QSizeF whole = r.points + QSizeF(2 * margin, 2 * margin);
+        r.scale = qreal(pixelsFor(whole, requested).width()) / whole.width();
+        r.pixels = QSize(std::max(1, int(std::lround(r.points.width() * r.scale))),
+                         std::max(1, int(std::lround(r.points.height() * r.scale))));
+        break;
+    }
+    default:
+        r.pixels = pixelsFor(r.points, requested);
+        r.scale = r.pixels.width() / r.points.width();
+        break;
+    }
+    return r;
+}
+
+QImage make(const Request &r, const QByteArray &data)
+{
+    using namespace ImageEffects;
+    switch (r.operation) {
+    case Operation::rounded:
+        return roundedCut(decodeFilled(data, r.pixels), r.radius * r.scale, r.border, r.borderWidth * r.scale);
+    case Operation::blurred: {
+        const qreal sigma = r.blur / 3 * r.scale;
+        // A wide blur is taken on a smaller decode and brought back to the size shown.
+        const qreal reduce = std::max(qreal(1), sigma / 4);
+        const QSize small(std::max(1, int(std::lround(r.pixels.width() / reduce))),
+                          std::max(1, int(std::lround(r.pixels.height() / reduce))));
+        QImage image = saturated(blurred(decodeFilled(data, small), sigma / reduce, Edges::extend), r.saturation);
+        if (image.isNull() || image.size() == r.pixels)
+            return image;
+        return image.scaled(r.pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    case Operation::box:
+        return boxShadow(BoxShadow{r.radius, r.blur, r.spread}, r.points, r.color);
+    case Operation::shadow: {
+        const QImage shape = decodeStretched(data, r.pixels);
+        const int margin = int(std::lround(BoxShadow{0, r.blur, 0}.margin() * r.scale));
+        return alphaShadow(shape, r.blur / 3 * r.scale, r.color, margin);
+    }
+    case Operation::tint:
+        return tinted(decodeStretched(data, r.pixels), r.color);
+    }
+    return {};
+}
+
+// The process's effect work: the cache, the requests waiting for an image being made, the pool.
+class Work
+{
+public:
+    static Work &instance()
+    {
+        static Work work;
+        return work;
+    }
+
+    void request(const QString &key, const Request &r, const std::shared_ptr<Slot> &slot)
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (const QImage *cached = m_cache.object(key)) {
+                EffectImageResponse::deliver(slot, *cached, {});
+                return;
+            }
+            auto waiting = m_waiting.find(key);
+            if (waiting != m_waiting.end()) {
+                waiting->append(slot);
+                return;
+            }
+            m_waiting.insert(key, {slot});
+        }
+        if (r.operation == Operation::box) {
+            m_pool.start([this, key, r] { finish(key, make(r, {}), {}); });
+            return;
+        }
+        load(r.source, [this, key, r](const QByteArray &data, const QString &error) {
+            if (!error.isEmpty()) {
+                finish(key, {}, error);
+                return;
+            }
+            m_pool.start([this, key, r, data] {
+                QImage image = make(r, data);
+                finish(key, image, image.isNull() ? QStringLiteral("not an image") : QString());
+            });
+        });
+    }
+
+    int prepared() const { return m_prepared.load(); }
+
+    void clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_cache.clear();
+    }
+
+private:
+    Work()
+    {
+        // Two threads at most: the effects must not crowd out the rest of the app.
+        m_pool.setMaxThreadCount(2);
+        m_cache.setMaxCost(cacheKiB);
+    }
+
+    using Loaded = std::function<void(const QByteArray &, const QString &)>;
+
+    // The source's bytes, handed to `done` on whichever thread they arrive on.
+    void load(const QUrl &source, Loaded done)
+    {
+        if (source.scheme() == QLatin1String("qrc")) {
+            m_pool.start([source, done] {
+                QFile file(QLatin1Char(':') + source.path());
+                if (!file.open(QIODevice::ReadOnly))
+                    done({}, QStringLiteral("no such resource"));
+                else
+                    done(file.readAll(), {});
+            });
+            return;
+        }
+        auto *app = QCoreApplication::instance();
+        if (!app) {
+            done({}, QStringLiteral("no application"));
+            return;
+        }
+        // The shared manager lives on the GUI thread; its disk cache answers repeated loads.
+        QMetaObject::invokeMethod(app, [source, done] {
+            QNetworkRequest request(source);
+            request.setTransferTimeout(fetchTimeoutMs);
+            request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+            // As the image loader does: redirects that stay as safe (no https to http).
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                 QNetworkRequest::NoLessSafeRedirectPolicy);
+            QNetworkReply *reply = Network::manager().get(request);
+            QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
+                reply->deleteLater();
+                const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
+                    done({}, QStringLiteral("load failed (%1)").arg(reply->url().host()));
+                else
+                    done(reply->readAll(), {});
+            });
+        }, Qt::QueuedConnection);
+    }
+
+    void finish(const QString &key, const QImage &image, const QString &error)
+    {
+        QList<std::shared_ptr<Slot>> waiters;
+        {
+            QMutexLocker lock(&m_mutex);
+            waiters = m_waiting.take(key);
+            if (!image.isNull()) {
+                ++m_prepared;
+                m_cache.insert(key, new QImage(image), std::max<qint64>(1, image.sizeInBytes() / 1024));
+            }
+        }
+        for (const auto &slot : waiters)
+            EffectImageResponse::deliver(slot, image, error);
+    }
+
+    QMutex m_mutex;
+    QCache<QString, QImage> m_cache;
+    QHash<QString, QList<std::shared_ptr<Slot>>> m_waiting;
+    std::atomic<int> m_prepared{0};
+    QThreadPool m_pool;
+};
+
+} // namespace
+
+QQuickImageResponse *EffectImageProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
+{
+    auto *response = new EffectImageResponse;
+    const auto request = parse(id, requestedSize);
+    if (!request) {
+        EffectImageResponse::deliver(response->slot(), {}, QStringLiteral("not an effect image address"));
+        return response;
+    }
+    const QString key = id + QStringLiteral("@%1x%2").arg(request->pixels.width()).arg(request->pixels.height());
+    Work::instance().request(key, *request, response->slot());
+    return response;
+}
+
+int EffectImageProvider::preparedCount()
+{
+    return Work::instance().prepared();
+}
+
+void EffectImageProvider::clearCache()
+{
+    Work::instance().clear();
+}
