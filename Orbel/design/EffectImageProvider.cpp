@@ -13,6 +13,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QQuickTextureFactory>
+#include <QThread>
 #include <QThreadPool>
 #include <QUrlQuery>
 
@@ -33,11 +34,19 @@ constexpr int fetchTimeoutMs = 30'000;
 class EffectImageResponse;
 
 // Where a finished image goes: the response while it lives. The response clears it when it is
-// destroyed, so work that finishes later delivers to nobody.
+// destroyed, so work that finishes later delivers to nobody; a cancelled one still wants its
+// answer (the engine waits for it) but no longer the image.
 struct Slot
 {
     QMutex mutex;
     EffectImageResponse *response = nullptr;
+    bool cancelled = false;
+
+    bool wanted()
+    {
+        QMutexLocker lock(&mutex);
+        return response && !cancelled;
+    }
 };
 
 class EffectImageResponse : public QQuickImageResponse
@@ -51,6 +60,12 @@ public:
     }
 
     std::shared_ptr<Slot> slot() const { return m_slot; }
+
+    void cancel() override
+    {
+        QMutexLocker lock(&m_slot->mutex);
+        m_slot->cancelled = true;
+    }
 
     QQuickTextureFactory *textureFactory() const override
     {
@@ -268,7 +283,10 @@ public:
             m_waiting.insert(key, {slot});
         }
         if (r.operation == Operation::box) {
-            m_pool.start([this, key, r] { finish(key, make(r, {}), {}); });
+            m_pool.start([this, key, r] {
+                if (!dropUnwanted(key))
+                    finish(key, make(r, {}), {});
+            });
             return;
         }
         load(r.source, [this, key, r](const QByteArray &data, const QString &error) {
@@ -277,6 +295,10 @@ public:
                 return;
             }
             m_pool.start([this, key, r, data] {
+                // The view that asked may have moved on (a list scrolled past, a size that changed
+                // again): no image is made for nobody.
+                if (dropUnwanted(key))
+                    return;
                 QImage image = make(r, data);
                 finish(key, image, image.isNull() ? QStringLiteral("not an image") : QString());
             });
@@ -294,9 +316,29 @@ public:
 private:
     Work()
     {
-        // Two threads at most: the effects must not crowd out the rest of the app.
-        m_pool.setMaxThreadCount(2);
+        // Half the cores, two to four: the effects must not crowd out the rest of the app.
+        m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 2, 4));
         m_cache.setMaxCost(cacheKiB);
+    }
+
+    // When no response waits for `key` any more, answers them all (cancelled or gone) without an
+    // image and forgets the work; true when it did.
+    bool dropUnwanted(const QString &key)
+    {
+        QList<std::shared_ptr<Slot>> waiters;
+        {
+            QMutexLocker lock(&m_mutex);
+            const auto waiting = m_waiting.constFind(key);
+            if (waiting == m_waiting.cend())
+                return false;
+            for (const auto &slot : *waiting)
+                if (slot->wanted())
+                    return false;
+            waiters = m_waiting.take(key);
+        }
+        for (const auto &slot : waiters)
+            EffectImageResponse::deliver(slot, {}, QStringLiteral("cancelled"));
+        return true;
     }
 
     using Loaded = std::function<void(const QByteArray &, const QString &)>;

@@ -93,6 +93,7 @@ private slots:
     void ninePatchStretchesToTheShadowOfAnyLargerShape();
     void cacheHitDoesNoWork();
     void concurrentRequestsShareOneLoad();
+    void cancelledRequestIsAnsweredWithoutWork();
 
 private:
     QUrl art(const QString &key = QStringLiteral("cover")) const
@@ -323,6 +324,24 @@ void EffectImagesTest::concurrentRequestsShareOneLoad()
     std::unique_ptr<QQuickTextureFactory> b(two->textureFactory());
     QVERIFY(a && b);
     QCOMPARE(a->image().cacheKey(), b->image().cacheKey());
+}
+
+void EffectImagesTest::cancelledRequestIsAnsweredWithoutWork()
+{
+    m_standin->delay(QStringLiteral("backend"), "GET", "/media/art/*", 300);
+    const QUrl address = m_images.blurred(art(QStringLiteral("dropped")), 80, 80, 12);
+    EffectImageProvider provider;
+    const int before = EffectImageProvider::preparedCount();
+    std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(idOf(address), {}));
+    QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
+    response->cancel();
+    // The engine still waits for its answer after cancelling.
+    QVERIFY(finished.wait(10'000));
+    QVERIFY(!response->errorString().isEmpty());
+    QCOMPARE(EffectImageProvider::preparedCount(), before);
+    // Asked again, it is made.
+    QVERIFY(!request(address).image.isNull());
+    QCOMPARE(EffectImageProvider::preparedCount(), before + 1);
 }
 
 QTEST_MAIN(EffectImagesTest)
