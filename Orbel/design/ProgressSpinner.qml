@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Orbel
 
 // The indeterminate progress indicator: a three-quarter ring turning once a second, only while
@@ -14,25 +13,15 @@ Item {
     Accessible.role: Accessible.Indicator
     Accessible.name: "…"
 
-    Shape {
+    // Painted once; only its rotation changes.
+    StrokedPath {
         id: ring
         anchors.fill: parent
-        layer.enabled: true
-        layer.samples: 4
-        ShapePath {
-            strokeColor: spinner.color
-            strokeWidth: Math.max(1.5, spinner.size / 9)
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            PathAngleArc {
-                centerX: spinner.size / 2
-                centerY: spinner.size / 2
-                radiusX: spinner.size / 2 - 1.5
-                radiusY: spinner.size / 2 - 1.5
-                startAngle: 0
-                sweepAngle: 270
-            }
-        }
+        color: spinner.color
+        lineWidth: Math.max(1.5, spinner.size / 9)
+        arcRadius: spinner.size / 2 - 1.5
+        startAngle: 0
+        sweepAngle: 270
         RotationAnimation on rotation {
             running: spinner.visible
             from: 0
