@@ -1,9 +1,9 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orbel
 
 // One line of text with a soft highlight band sweeping across it every 1.7 s, all shimmers in
 // step (the phase comes from the wall clock). Still when either reduce-motion setting is on.
+// The line is painted as one small item, so the moving band repaints only the line.
 Item {
     id: shimmer
     property string text
@@ -27,54 +27,28 @@ Item {
         return cycles - Math.floor(cycles)
     }
 
+    // Measures the line; the painter below draws it.
     Text {
         id: baseText
+        visible: false
         width: shimmer.width
         text: shimmer.text
-        color: shimmer.base !== undefined ? shimmer.base : Qt.alpha(shimmer.color, 0.55)
         maximumLineCount: 1
         elide: Text.ElideRight
         textFormat: Text.PlainText
         font.family: Theme.fontFamily
     }
 
-    Text {
-        id: highlight
-        visible: false
-        width: baseText.width
+    ShimmerPainter {
+        width: shimmer.width
         height: baseText.height
         text: shimmer.text
         font: baseText.font
+        baseColor: shimmer.base !== undefined ? shimmer.base : Qt.alpha(shimmer.color, 0.55)
         color: shimmer.color
-        maximumLineCount: 1
-        elide: Text.ElideRight
-        textFormat: Text.PlainText
-    }
-
-    Item {
-        id: bandMask
-        visible: false
-        width: baseText.width
-        height: baseText.height
-        Rectangle {
-            x: shimmer.bandOffset
-            width: shimmer.band
-            height: parent.height
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: "transparent" }
-                GradientStop { position: 0.5; color: "black" }
-                GradientStop { position: 1; color: "transparent" }
-            }
-        }
-    }
-
-    OpacityMask {
-        visible: shimmer.moving
-        width: baseText.width
-        height: baseText.height
-        source: highlight
-        maskSource: bandMask
+        band: shimmer.band
+        bandOffset: shimmer.bandOffset
+        showBand: shimmer.moving
     }
 
     FrameAnimation {
