@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orbel
 
 // One toast: its icon, its message and, when it can be undone, an "Annuler" button above a bar
@@ -19,13 +18,11 @@ Item {
     Accessible.name: toast ? toast.message : ""
 
     // Shadow: black at 14 %, radius 18, 8 down.
-    RectangularGlow {
+    RoundedShadow {
         anchors.fill: body
-        anchors.topMargin: 8
-        anchors.bottomMargin: -8
-        glowRadius: 9
-        spread: 0
-        cornerRadius: 16 + glowRadius
+        radius: 16
+        blur: 27
+        offsetY: 8
         color: Qt.rgba(0, 0, 0, 0.14)
     }
 
@@ -34,25 +31,25 @@ Item {
         anchors.fill: parent
         radius: 16
         color: Theme.surface
-        // Clipped to the rounded card, so the bar follows its bottom corners.
-        layer.enabled: card.undoable
-        layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: body.width
-                height: body.height
-                radius: 16
-            }
-        }
 
-        // The countdown bar along the bottom edge, redrawn every frame while it shows.
-        Rectangle {
+        // The countdown bar along the bottom edge, redrawn every frame while it shows. It is the
+        // bottom strip of a card-shaped red shape, so it follows the card's rounded corners.
+        Item {
             id: bar
             visible: card.undoable
             anchors.left: parent.left
             anchors.bottom: parent.bottom
             height: 3
-            color: Qt.alpha(Theme.red, 0.85)
             width: 0
+            clip: true
+            Rectangle {
+                anchors.left: parent.left
+                anchors.bottom: parent.bottom
+                width: body.width
+                height: body.height
+                radius: body.radius
+                color: Qt.alpha(Theme.red, 0.85)
+            }
         }
         FrameAnimation {
             running: card.undoable && card.visible
@@ -83,14 +80,9 @@ Item {
             Image {
                 id: glyph
                 anchors.fill: parent
-                source: card.toast ? "qrc:/icons/toast/" + card.toast.symbol + ".svg" : ""
-                sourceSize: Qt.size(32, 32)
-                visible: false
-            }
-            ColorOverlay {
-                anchors.fill: parent
-                source: glyph
-                color: card.undoable ? Theme.red : "#22C55E"
+                source: card.toast ? EffectImages.tinted("qrc:/icons/toast/" + card.toast.symbol + ".svg", 16, 16,
+                                                         card.undoable ? Theme.red : "#22C55E") : ""
+                sourceSize: Qt.size(16, 16)
             }
         }
         Text {
