@@ -1,10 +1,10 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orbel
 
 // A square cover from a URL, as large as fits the space given, rounded and outlined with a
 // hairline. A grey note stands in while it loads, without a URL and when loading fails. The
-// image is decoded at the size it is shown and comes through the shared network cache.
+// rounded image is prepared once per cover and size at the pixels shown (EffectImages), from the
+// shared network cache.
 Item {
     id: artwork
     property url url
@@ -20,46 +20,31 @@ Item {
         height: side
         anchors.centerIn: parent
 
-        Item {
-            id: content
+        Rectangle {
             anchors.fill: parent
-            // Only a loaded image needs the rounded mask; the placeholder rounds itself.
-            layer.enabled: image.status === Image.Ready
-            layer.effect: OpacityMask {
-                maskSource: Rectangle {
-                    width: content.width
-                    height: content.height
-                    radius: artwork.radius
-                }
+            radius: artwork.radius
+            color: Theme.zinc[100]
+            visible: image.status !== Image.Ready || image.opacity < 1
+            SymbolIcon {
+                anchors.centerIn: parent
+                name: "music.note"
+                size: 18
+                color: Theme.zinc[300]
             }
+        }
 
-            Rectangle {
-                anchors.fill: parent
-                radius: artwork.radius
-                color: Theme.zinc[100]
-                visible: image.status !== Image.Ready || image.opacity < 1
-                SymbolIcon {
-                    anchors.centerIn: parent
-                    name: "music.note"
-                    size: 18
-                    color: Theme.zinc[300]
-                }
-            }
-
-            Image {
-                id: image
-                anchors.fill: parent
-                // Only the app's own images and web addresses: a file or any other scheme from
-                // an answer leaves the placeholder.
-                source: Format.artworkSource(artwork.url)
-                asynchronous: true
-                fillMode: Image.PreserveAspectCrop
-                sourceSize: Qt.size(Math.ceil(square.side * 2), Math.ceil(square.side * 2))
-                opacity: status === Image.Ready ? 1 : 0
-                visible: status === Image.Ready
-                Behavior on opacity {
-                    NumberAnimation { duration: 200; easing.type: Easing.OutQuad }
-                }
+        Image {
+            id: image
+            anchors.fill: parent
+            // Only the app's own images and web addresses: a file or any other scheme from an
+            // answer gives no address and leaves the placeholder.
+            source: EffectImages.rounded(artwork.url, square.side, square.side, artwork.radius)
+            sourceSize: Qt.size(Math.ceil(square.side), Math.ceil(square.side))
+            asynchronous: true
+            opacity: status === Image.Ready ? 1 : 0
+            visible: status === Image.Ready
+            Behavior on opacity {
+                NumberAnimation { duration: 200; easing.type: Easing.OutQuad }
             }
         }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orbel
 
 // A genre of the add-track sheet: its colour, a faint cover, its name at the bottom; lighter under
@@ -18,33 +17,29 @@ PlainPointerStyle {
         cursorShape: Qt.PointingHandCursor
     }
 
+    // Every layer is rounded by itself: the colour and the shade as rectangles, the cover as an
+    // image cut once to the tile's shape.
     contentItem: Item {
+        id: face
         implicitHeight: 84
-        layer.enabled: true
-        layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: tile.width
-                height: tile.height
-                radius: 14
-            }
-        }
 
         Rectangle {
             anchors.fill: parent
+            radius: 14
             color: tile.genre.color || "transparent"
         }
         Image {
             objectName: "genreCover"
             anchors.fill: parent
-            source: tile.genre.cover || ""
+            source: EffectImages.rounded(tile.genre.cover || "", face.width, face.height, 14)
             asynchronous: true
-            fillMode: Image.PreserveAspectCrop
-            sourceSize: Qt.size(Math.ceil(tile.width * 2), 168)
+            sourceSize: Qt.size(Math.ceil(face.width), Math.ceil(face.height))
             opacity: 0.45
             visible: status === Image.Ready
         }
         Rectangle {
             anchors.fill: parent
+            radius: 14
             color: "black"
             opacity: tile.hovering ? 0.08 : 0.18
         }
@@ -63,14 +58,9 @@ PlainPointerStyle {
             font.pixelSize: 16
             font.weight: Font.Bold
             color: "white"
-            layer.enabled: true
-            layer.effect: DropShadow {
-                color: Qt.rgba(0, 0, 0, 0.35)
-                radius: 3
-                samples: 7
-                verticalOffset: 1
-                transparentBorder: true
-            }
+            // Its shadow, 1 point down, drawn with the glyphs themselves.
+            style: Text.Raised
+            styleColor: Qt.rgba(0, 0, 0, 0.35)
         }
     }
 }
