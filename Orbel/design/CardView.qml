@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orbel
 
 // The tile of a playlist or album: the cover with a play button on hover, the title and one
@@ -49,19 +48,14 @@ Item {
                 Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
             }
 
-            DropShadow {
-                anchors.fill: shadowShape
-                source: shadowShape
-                color: Qt.rgba(0, 0, 0, 0.22)
+            RoundedShadow {
+                anchors.fill: parent
                 radius: 12
-                samples: 25
-                verticalOffset: 10
-                transparentBorder: true
-                // The shape under it never changes: draw the shadow once, not at every frame.
-                cached: true
+                blur: 12
+                offsetY: 10
+                color: Qt.rgba(0, 0, 0, 0.22)
             }
             Rectangle {
-                id: shadowShape
                 anchors.fill: parent
                 radius: 12
                 color: Theme.zinc[100]

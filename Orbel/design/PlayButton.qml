@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orbel
 
 // The round play button of a card, bound to one play source. It shows the rotating arrows while
@@ -33,16 +32,12 @@ PlainPointerStyle {
         implicitHeight: 36
         scale: button.hovered ? 1.05 : 1
 
-        DropShadow {
+        RoundedShadow {
             anchors.fill: disc
-            source: disc
+            radius: width / 2
+            blur: 5
+            offsetY: 3
             color: Qt.rgba(0, 0, 0, 0.25)
-            radius: 5
-            samples: 11
-            verticalOffset: 3
-            transparentBorder: true
-            // The shape under it never changes: draw the shadow once, not at every frame.
-            cached: true
         }
         Rectangle {
             id: disc

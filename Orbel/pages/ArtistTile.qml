@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orbel
 
 // One artist of the artists page: the round portrait, which rises a little under the pointer,
@@ -29,17 +28,14 @@ PlainPointerStyle {
                 y: tile.hovering ? -2 : 0
                 Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
             }
-            DropShadow {
-                anchors.fill: shadowShape
-                source: shadowShape
+            RoundedShadow {
+                anchors.fill: parent
+                radius: width / 2
+                blur: 12
+                offsetY: 10
                 color: Qt.rgba(0, 0, 0, 0.28)
-                radius: 12
-                samples: 25
-                verticalOffset: 10
-                transparentBorder: true
             }
             Rectangle {
-                id: shadowShape
                 anchors.fill: parent
                 radius: width / 2
                 color: Theme.zinc[100]

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orbel
 
 // The large head of a page that shows one list of tracks: the cover (or a rose tile with a
@@ -61,18 +60,14 @@ Item {
         width: header.coverSide
         height: header.coverSide
 
-        DropShadow {
-            anchors.fill: coverShape
-            source: coverShape
+        RoundedShadow {
+            anchors.fill: parent
+            radius: 24
+            blur: 26
+            offsetY: 26
             color: Qt.rgba(0, 0, 0, 0.35)
-            radius: 26
-            samples: 53
-            verticalOffset: 26
-            transparentBorder: true
-            cached: true
         }
         Rectangle {
-            id: coverShape
             anchors.fill: parent
             radius: 24
             color: Theme.zinc[100]
@@ -87,22 +82,12 @@ Item {
             objectName: "symbolTile"
             anchors.fill: parent
             visible: header.symbol !== ""
-            Rectangle {
-                id: tileShape
+            // From the top leading corner to the bottom trailing one, inside the rounded shape.
+            GradientRect {
                 anchors.fill: parent
                 radius: 24
-                visible: false
-            }
-            // From the top leading corner to the bottom trailing one, inside the rounded shape.
-            LinearGradient {
-                anchors.fill: parent
-                source: tileShape
-                start: Qt.point(0, 0)
-                end: Qt.point(width, height)
-                gradient: Gradient {
-                    GradientStop { position: 0; color: "#FB7185" }
-                    GradientStop { position: 1; color: "#E11D48" }
-                }
+                startColor: "#FB7185"
+                endColor: "#E11D48"
             }
             SymbolIcon {
                 anchors.centerIn: parent

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orbel
 
 // The card every context menu is drawn on: the caller's rows stacked at its leading edge, 240
@@ -15,12 +14,11 @@ Item {
     height: implicitHeight
 
     // Shadow: black at 14 %, radius 18, 8 down.
-    RectangularGlow {
+    RoundedShadow {
         anchors.fill: face
-        anchors.topMargin: 8
-        anchors.bottomMargin: -8
-        glowRadius: 9
-        cornerRadius: 16 + glowRadius
+        radius: 16
+        blur: 27
+        offsetY: 8
         color: Qt.rgba(0, 0, 0, 0.14)
     }
 

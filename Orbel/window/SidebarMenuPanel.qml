@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orbel
 
 // The settings menu's pop-up panel: "Réglages" (with the update cue while an update is
@@ -15,13 +14,12 @@ Item {
 
     implicitHeight: entries.implicitHeight + 12
 
-    RectangularGlow {
+    // Shadow: black at 12 %, radius 18, 8 down.
+    RoundedShadow {
         anchors.fill: card
-        anchors.topMargin: 8
-        anchors.bottomMargin: -8
-        glowRadius: 9
-        spread: 0
-        cornerRadius: card.radius + glowRadius
+        radius: card.radius
+        blur: 27
+        offsetY: 8
         color: Qt.rgba(0, 0, 0, 0.12)
     }
 
