@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orbel
 
 // A row of choices with a pill under the selected one that glides when the selection moves.
@@ -33,29 +32,35 @@ Item {
 
     Rectangle {
         id: pill
-        readonly property Item target: control.selectedIndex >= 0 && control.selectedIndex < repeater.count
-                                       ? repeater.itemAt(control.selectedIndex) : null
-        visible: target !== null
+        objectName: "pill"
+        // The selected segment hands itself to the pill when it is made and when it becomes
+        // selected: Repeater.itemAt() notifies nothing, and while a page is made asynchronously
+        // the segments come after the count.
+        property Item target: null
+        // Only a change of selection glides the pill; where it first appears, and the segments'
+        // own layout, place it at once.
+        property bool glide: false
+        visible: target !== null && control.selectedIndex >= 0
         x: target ? row.x + target.x : 0
         y: row.y
         width: target ? target.width : 0
         height: 26
         radius: 6
         color: Theme.surface
-        layer.enabled: visible
-        layer.effect: DropShadow {
+        RoundedShadow {
+            z: -1
+            anchors.fill: parent
+            radius: pill.radius
+            blur: 1
+            offsetY: 0.5
             color: Qt.rgba(0, 0, 0, 0.12)
-            radius: 1
-            samples: 3
-            verticalOffset: 0.5
-            transparentBorder: true
         }
         Behavior on x {
-            enabled: !Theme.systemReduceMotion && pill.visible
+            enabled: !Theme.systemReduceMotion && pill.visible && pill.glide
             SpringAnimation { spring: 5; damping: 0.45; epsilon: 0.2 }
         }
         Behavior on width {
-            enabled: !Theme.systemReduceMotion && pill.visible
+            enabled: !Theme.systemReduceMotion && pill.visible && pill.glide
             SpringAnimation { spring: 5; damping: 0.45; epsilon: 0.2 }
         }
     }
@@ -74,6 +79,13 @@ Item {
                 required property int index
                 readonly property bool selected: index === control.selectedIndex
                 readonly property color ink: selected ? Theme.zinc900 : Theme.zinc500
+                onSelectedChanged: {
+                    if (!selected)
+                        return
+                    pill.glide = pill.visible
+                    pill.target = segment
+                }
+                Component.onCompleted: if (selected) pill.target = segment
                 onClicked: control.select(modelData.value)
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData.label

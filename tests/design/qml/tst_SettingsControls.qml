@@ -21,6 +21,19 @@ Item {
         }
     }
     Component {
+        id: asyncLoaderComponent
+        Loader {
+            asynchronous: true
+            sourceComponent: Segmented {
+                choices: [
+                    { value: "system", label: "Système", icon: "desktopcomputer" },
+                    { value: "light", label: "Clair", icon: "sun.max" }
+                ]
+                selection: "light"
+            }
+        }
+    }
+    Component {
         id: cardComponent
         SettingsCard {
             width: 400
@@ -102,15 +115,32 @@ Item {
         function test_owner_moves_the_pill() {
             const control = createTemporaryObject(segmentedComponent, root, { selection: "system", x: 10, y: 100 })
             control.onSelect.connect(value => control.selection = value)
+            const pill = findChild(control, "pill")
+            verify(pill.visible)
+            compare(pill.width, segment(control, 0).width)
             mouseClick(segment(control, 2))
             compare(control.selectedIndex, 2)
             verify(segment(control, 2).selected)
             verify(!segment(control, 0).selected)
+            // The pill glides under the new choice.
+            tryVerify(() => Math.abs(pill.x - (segment(control, 2).x + 2)) < 0.5, 3000)
+        }
+
+        // Pages are made asynchronously: the segments then come after the Repeater's count.
+        function test_pill_shows_when_made_asynchronously() {
+            const loader = createTemporaryObject(asyncLoaderComponent, root)
+            tryCompare(loader, "status", Loader.Ready, 3000)
+            const control = loader.item
+            const pill = findChild(control, "pill")
+            tryVerify(() => pill.visible, 3000)
+            compare(pill.width, segment(control, 1).width)
+            compare(pill.x, segment(control, 1).x + 2)
         }
 
         function test_unknown_selection_shows_no_pill() {
             const control = createTemporaryObject(segmentedComponent, root, { selection: "sepia" })
             compare(control.selectedIndex, -1)
+            verify(!findChild(control, "pill").visible)
             for (let i = 0; i < 3; ++i)
                 compare(segment(control, i).ink, Theme.zinc500)
         }
