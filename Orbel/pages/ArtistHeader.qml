@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orbel
 
 // The artist page's header: over a near-black ground, the picture blurred and darkened by a
@@ -11,6 +10,8 @@ Item {
     property string name
     property string meta
     property real topPadding: 0
+    // The colour around the card: its rounded corners are painted in it.
+    property color backdropColor: Theme.surface
 
     readonly property bool hasPicture: picture.toString() !== ""
 
@@ -22,39 +23,26 @@ Item {
         y: header.topPadding
         width: header.width
         height: Math.max(320, row.implicitHeight + 64)
-        layer.enabled: true
-        layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: card.width
-                height: card.height
-                radius: 24
-            }
-        }
+        // No layer: the card clips its square edges and its corners are painted over (below).
+        clip: true
 
         Rectangle {
             anchors.fill: parent
             color: Theme.nearBlack
         }
-        Item {
+        // The picture blurred once into an image, made in steps of 64 points so that resizing
+        // the window rarely makes it again; the crop takes up the difference.
+        Image {
+            objectName: "blurredPicture"
+            readonly property size made: Qt.size(Math.ceil(width / 64) * 64, Math.ceil(height / 64) * 64)
             anchors.fill: parent
-            visible: header.hasPicture
+            visible: header.hasPicture && status === Image.Ready
             opacity: 0.6
-            Image {
-                id: backdrop
-                anchors.fill: parent
-                source: header.picture
-                asynchronous: true
-                fillMode: Image.PreserveAspectCrop
-                sourceSize: Qt.size(512, 512)
-                visible: false
-            }
-            FastBlur {
-                anchors.fill: parent
-                source: backdrop
-                radius: 60
-                scale: 1.2
-                visible: backdrop.status === Image.Ready
-            }
+            scale: 1.2
+            source: header.hasPicture ? EffectImages.blurred(header.picture, made.width, made.height, 60) : ""
+            sourceSize: made
+            asynchronous: true
+            fillMode: Image.PreserveAspectCrop
         }
         Rectangle {
             anchors.fill: parent
@@ -79,40 +67,25 @@ Item {
                 height: 176
                 anchors.bottom: parent.bottom
 
-                DropShadow {
-                    anchors.fill: discShape
-                    source: discShape
+                RoundedShadow {
+                    anchors.fill: parent
+                    radius: width / 2
+                    blur: 30
+                    offsetY: 24
                     color: Qt.rgba(0, 0, 0, 0.5)
-                    radius: 30
-                    samples: 61
-                    verticalOffset: 24
-                    transparentBorder: true
                 }
                 Rectangle {
-                    id: discShape
                     anchors.fill: parent
                     radius: width / 2
                     color: Theme.zinc[800]
                 }
                 Image {
-                    id: portrait
                     objectName: "portrait"
                     anchors.fill: parent
-                    visible: false
-                    source: header.picture
+                    visible: header.hasPicture && status === Image.Ready
+                    source: EffectImages.rounded(header.picture, disc.width, disc.height, disc.width / 2)
+                    sourceSize: Qt.size(disc.width, disc.height)
                     asynchronous: true
-                    fillMode: Image.PreserveAspectCrop
-                    sourceSize: Qt.size(352, 352)
-                }
-                OpacityMask {
-                    anchors.fill: parent
-                    source: portrait
-                    visible: header.hasPicture && portrait.status === Image.Ready
-                    maskSource: Rectangle {
-                        width: disc.width
-                        height: disc.height
-                        radius: width / 2
-                    }
                 }
                 SymbolIcon {
                     objectName: "microphone"
@@ -175,6 +148,20 @@ Item {
                     color: Qt.rgba(1, 1, 1, 0.75)
                 }
             }
+        }
+
+        // The rounded corners: a frame in the surrounding colour whose inner edge is the card's
+        // 24-point rounded outline, clipped by the card to the corners it covers.
+        Rectangle {
+            readonly property real band: 12
+            x: -band
+            y: -band
+            width: card.width + 2 * band
+            height: card.height + 2 * band
+            radius: 24 + band
+            color: "transparent"
+            border.width: band
+            border.color: header.backdropColor
         }
     }
 }

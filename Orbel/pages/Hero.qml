@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Window
-import Qt5Compat.GraphicalEffects
 import Orbel
 
 // The large rounded panel at the top of the listen page: today's date and a greeting over up to
@@ -120,7 +119,9 @@ Item {
                 // A backdrop made while its slide is active starts at its full size.
                 Component.onCompleted: scale = zoomTarget
 
-                // A cover: a blurred, enlarged and more saturated copy of it.
+                // A cover: a blurred, enlarged and more saturated copy of it, prepared once per
+                // cover. Made in steps of 64 points so that resizing the window rarely makes it
+                // again; the crop takes up the difference.
                 Item {
                     anchors.fill: parent
                     visible: backdrop.modelData.hasArtwork
@@ -128,29 +129,17 @@ Item {
                         anchors.fill: parent
                         color: Theme.nearBlack
                     }
-                    Item {
+                    Image {
+                        objectName: "blurredCover"
+                        readonly property size made: Qt.size(Math.ceil(width / 64) * 64, Math.ceil(height / 64) * 64)
                         anchors.fill: parent
                         scale: 1.25
-                        visible: blurSource.status === Image.Ready
-                        layer.enabled: visible
-                        layer.effect: HueSaturation { saturation: 0.5; cached: true }
-                        Image {
-                            id: blurSource
-                            anchors.fill: parent
-                            visible: false
-                            source: backdrop.modelData.hasArtwork ? backdrop.modelData.artwork : ""
-                            asynchronous: true
-                            fillMode: Image.PreserveAspectCrop
-                            // Blurred anyway: a small decode is enough.
-                            sourceSize: Qt.size(256, 256)
-                        }
-                        FastBlur {
-                            anchors.fill: parent
-                            source: blurSource
-                            radius: 48
-                            // The cover does not change under the blur: blur it once.
-                            cached: true
-                        }
+                        visible: status === Image.Ready
+                        source: backdrop.modelData.hasArtwork
+                                ? EffectImages.blurred(backdrop.modelData.artwork, made.width, made.height, 48, 1.5) : ""
+                        sourceSize: made
+                        asynchronous: true
+                        fillMode: Image.PreserveAspectCrop
                     }
                 }
 
@@ -194,18 +183,14 @@ Item {
                 Behavior on opacity { NumberAnimation { duration: 600; easing.type: Easing.OutQuad } }
                 Behavior on y { NumberAnimation { duration: 600; easing.type: Easing.OutQuad } }
 
-                DropShadow {
-                    anchors.fill: coverShape
-                    source: coverShape
+                RoundedShadow {
+                    anchors.fill: parent
+                    radius: 16
+                    blur: 30
+                    offsetY: 22
                     color: Qt.rgba(0, 0, 0, 0.55)
-                    radius: 30
-                    samples: 61
-                    verticalOffset: 22
-                    transparentBorder: true
-                    cached: true
                 }
                 Rectangle {
-                    id: coverShape
                     anchors.fill: parent
                     radius: 16
                     color: Theme.nearBlack
