@@ -1,11 +1,12 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orbel
 
 // The bar across the top of the page column: where the user is, as crumbs from the product name
 // (every crumb but the last opens its page), and the profile pill (avatar and first name) that
 // opens the linked accounts. Once the page under it is scrolled it turns to a frosted surface
-// with a hairline below. It also holds the history keys Ctrl+[ and Ctrl+], which work on every
+// with a hairline below: the surface colour, translucent, so the page shows faintly through, drawn
+// without reading the page back (a live blur of the page would redraw the bar with every frame
+// of the page). It also holds the history keys Ctrl+[ and Ctrl+], which work on every
 // page whatever the "shortcuts" setting.
 Item {
     id: bar
@@ -13,8 +14,6 @@ Item {
     property bool scrolled: false
     property var router: App.router
     property var session: App.session
-    // What shows through the bar once scrolled (the page column's scroll view).
-    property Item backdrop
 
     readonly property bool narrowFrame: !!router
         && (router.route.kind === Route.Settings || router.route.kind === Route.Profile)
@@ -29,30 +28,15 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Theme.surface
+        opacity: 1 - bar.frosted
+        visible: opacity > 0
     }
-    Item {
+    Rectangle {
         objectName: "headbarMaterial"
         anchors.fill: parent
-        visible: bar.frosted > 0 && !!bar.backdrop
+        visible: bar.frosted > 0
         opacity: bar.frosted
-        ShaderEffectSource {
-            id: behind
-            anchors.fill: parent
-            visible: false
-            sourceItem: bar.backdrop
-            sourceRect: bar.backdrop ? bar.mapToItem(bar.backdrop, 0, 0, bar.width, bar.height) : Qt.rect(0, 0, 0, 0)
-            live: parent.visible
-            recursive: false
-        }
-        FastBlur {
-            anchors.fill: parent
-            source: behind
-            radius: 32
-        }
-        Rectangle {
-            anchors.fill: parent
-            color: Qt.alpha(Theme.surface, 0.72)
-        }
+        color: Qt.alpha(Theme.surface, 0.9)
     }
     Rectangle {
         objectName: "headbarLine"

@@ -93,6 +93,5 @@ Item {
         scrolled: column.scrolled
         router: column.router
         session: column.session
-        backdrop: flick
     }
 }
