@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orbel
 
 // The main window's left column: the logo, the search field, the page rows, the library rows, the
@@ -12,6 +11,8 @@ Item {
     property var session: App.session
     property var router: App.router
     property var updater: App.updater
+    // The colour behind the sidebar: the list fades into it at its ends.
+    property color backdropColor: Theme.canvas
 
     property alias query: search.query
     readonly property alias searching: search.searching
@@ -67,22 +68,6 @@ Item {
                 contentHeight: rows.height + 24
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
-                // The list fades out over its top and bottom 3 %.
-                layer.enabled: true
-                layer.effect: OpacityMask {
-                    maskSource: LinearGradient {
-                        width: list.width
-                        height: list.height
-                        start: Qt.point(0, 0)
-                        end: Qt.point(0, list.height)
-                        gradient: Gradient {
-                            GradientStop { position: 0; color: "transparent" }
-                            GradientStop { position: 0.03; color: "black" }
-                            GradientStop { position: 0.97; color: "black" }
-                            GradientStop { position: 1; color: "transparent" }
-                        }
-                    }
-                }
 
                 Column {
                     id: rows
@@ -164,6 +149,28 @@ Item {
                             content: PlaylistRows { cards: sidebar.servicePlaylists; router: sidebar.router }
                         }
                     }
+                }
+            }
+
+            // The list fades out over its top and bottom 3 %: two still gradients in the
+            // sidebar's colour lie over its ends, so scrolling repaints only the list.
+            Rectangle {
+                objectName: "listFadeTop"
+                width: listArea.width
+                height: Math.ceil(listArea.height * 0.03)
+                gradient: Gradient {
+                    GradientStop { position: 0; color: sidebar.backdropColor }
+                    GradientStop { position: 1; color: Qt.alpha(sidebar.backdropColor, 0) }
+                }
+            }
+            Rectangle {
+                objectName: "listFadeBottom"
+                anchors.bottom: parent.bottom
+                width: listArea.width
+                height: Math.ceil(listArea.height * 0.03)
+                gradient: Gradient {
+                    GradientStop { position: 0; color: Qt.alpha(sidebar.backdropColor, 0) }
+                    GradientStop { position: 1; color: sidebar.backdropColor }
                 }
             }
         }
