@@ -44,8 +44,7 @@ void AppLaunchTest::offlineViewRetriesUntilTheServerAnswers()
 {
     standin().fault("backend", "POST", "/api/device/session", 500);
     AppRun app(standin(), QJsonObject{{"onboardingFinished", true}});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view offline", 60000).isEmpty(), app.stderrText().constData());
+    QVERIFY(app.reaches("offline"));
 
     // A retry while the route still fails leaves the offline view in place.
     app.send("click retryButton");
@@ -91,8 +90,7 @@ void AppLaunchTest::screenshots()
 
     AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=0")});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view " + view.toUtf8(), 60000).isEmpty(), app.views().join(' ').constData());
+    QVERIFY(app.reaches(view.toUtf8()));
     QTest::qWait(view == QLatin1String("launch") ? 1800 : 600);   // the logo's wipe, the fades
 
     const QString file = screenshotFolder() + QStringLiteral("/%1-%2.png").arg(view, scheme);

@@ -71,8 +71,7 @@ void UrlForwardingTest::secondLaunchHandsTheCallbackToTheRunningSession()
 {
     QFETCH(bool, pendingNonce);
     AppRun app(standin(), QJsonObject{{"onboardingFinished", true}});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.lines().join(" | ").constData());
+    QVERIFY(app.reaches("main"));
 
     // The first instance waits for the link with its nonce; its own sign-in window never ends.
     app.send("link-spotify");

@@ -89,6 +89,15 @@ QByteArray AppRun::waitFor(const QByteArray &prefix, int timeoutMs)
     }
 }
 
+bool AppRun::reaches(const QByteArray &view, int timeoutMs)
+{
+    if (m_started && !waitFor("view " + view, timeoutMs).isEmpty())
+        return true;
+    qWarning("the app did not reach the view %s: it showed %s\n%s", view.constData(), views().join(' ').constData(),
+             stderrText().constData());
+    return false;
+}
+
 QList<QByteArray> AppRun::views() const
 {
     QList<QByteArray> views;

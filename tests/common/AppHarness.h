@@ -23,6 +23,9 @@ public:
     ~AppRun();
 
     bool started() const { return m_started; }
+    // Whether the app started and its root view came to `view` ("main", "offline"…) within
+    // `timeoutMs`; when not, warns with the views it showed and what it printed on stderr.
+    bool reaches(const QByteArray &view, int timeoutMs = 60000);
     // Waits for a line that starts with `prefix`; answers the line, or an empty one at time-out.
     QByteArray waitFor(const QByteArray &prefix, int timeoutMs);
     // Every line printed so far.

@@ -53,8 +53,7 @@ void PanelInTheAppTest::playing()
     QFETCH(QString, language);
     AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", language}, {"vinyl", vinyl}},
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=0")});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
+    QVERIFY(app.reaches("main"));
     QVERIFY(app.waitShown("nowPlayingPanel"));
     // Nothing plays yet: the heart and the play button are off, there is no service badge.
     QVERIFY(!app.shows("sourceBadge"));

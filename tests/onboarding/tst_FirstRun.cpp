@@ -19,8 +19,7 @@ void FirstRunTest::firstRunEndsInTheMainWindowAndStaysFinished()
     QJsonObject stored;
     {
         AppRun app(standin(), QJsonObject{{"language", "fr"}, {"reduceMotion", true}});
-        QVERIFY(app.started());
-        QVERIFY2(!app.waitFor("view onboarding", 60000).isEmpty(), app.views().join(' ').constData());
+        QVERIFY(app.reaches("onboarding"));
 
         QVERIFY(app.clickWhenShown("nameField"));
         QVERIFY(app.typeAndReturn("Lea"));
@@ -44,8 +43,7 @@ void FirstRunTest::firstRunEndsInTheMainWindowAndStaysFinished()
 
     // The next launch on this computer goes straight to the main window.
     AppRun again(standin(), stored);
-    QVERIFY(again.started());
-    QVERIFY2(!again.waitFor("view main", 60000).isEmpty(), again.views().join(' ').constData());
+    QVERIFY(again.reaches("main"));
     QVERIFY2(!again.views().contains("onboarding"), again.views().join(' ').constData());
 }
 

@@ -68,8 +68,7 @@ private slots:
 void DiscoveryInTheAppTest::searchFromTheSidebarThenEveryService()
 {
     AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    QVERIFY(app.reaches("main"));
     // Keys typed while the sidebar is still rebuilt for the arriving library reach no field.
     QVERIFY(app.libraryLoaded());
     QVERIFY(app.clickWhenShown("sidebarSearchField"));
@@ -101,8 +100,7 @@ void DiscoveryInTheAppTest::screenshots()
     QFETCH(QString, language);
     AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", language}},
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=1")});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
+    QVERIFY(app.reaches("main"));
 
     const QString dir = screenshotFolder();
     const auto grab = [&](const QString &name) {

@@ -79,8 +79,7 @@ private slots:
 void LibraryPagesInWindowTest::sidebarReachesEveryLibraryPage()
 {
     AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    QVERIFY(app.reaches("main"));
     QVERIFY(app.waitShown("hero"));
     const struct {
         QByteArray row;
@@ -125,8 +124,7 @@ void LibraryPagesInWindowTest::albumPage()
     QTemporaryDir cache;
     AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
                {QStringLiteral("XDG_CACHE_HOME=") + cache.path()});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    QVERIFY(app.reaches("main"));
     QVERIFY(app.waitShown("albumCard"));
 
     const QStringList albums = albumSources(standin());
@@ -185,8 +183,7 @@ void LibraryPagesInWindowTest::screenshots()
     QFETCH(QString, language);
     AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", language}},
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
+    QVERIFY(app.reaches("main"));
     QVERIFY(app.waitShown("listenPage"));
     QVERIFY(app.waitShown("albumCard"));
     QTest::qWait(1500);   // covers fading in

@@ -35,8 +35,7 @@ private slots:
 void MenusInTheAppTest::likeFromTheTrackMenu()
 {
     AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    QVERIFY(app.reaches("main"));
     // A menu opened on a row built before the library arrived goes with that row.
     QVERIFY(app.libraryLoaded());
     QVERIFY(app.clickWhenShown("navLibrary4"));   // the liked songs: rows in sight
@@ -94,8 +93,7 @@ void MenusInTheAppTest::screenshots()
     QFETCH(QString, language);
     AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", language}},
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=1")});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
+    QVERIFY(app.reaches("main"));
     QVERIFY(app.libraryLoaded());
     QTest::qWait(1500);   // covers fading in
 

@@ -57,8 +57,7 @@ private slots:
 void WidgetWithTheAppTest::buttonsDriveThePlayerAndChangesComeBack()
 {
     AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    QVERIFY(app.reaches("main"));
 
     // This process is the widget host of the app's session: its bus and its app-group store.
     const QString bus = app.busAddress(10000);

@@ -57,8 +57,7 @@ private slots:
 void MainWindowTest::sidebarPlaylistOpensItsPageAndHistoryKeyGoesBack()
 {
     AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    QVERIFY(app.reaches("main"));
     QVERIFY(!app.waitFor("main-frame", 30000).isEmpty());
     QCOMPARE(app.route(), QByteArray("route Listen|Écouter"));
 
@@ -99,8 +98,7 @@ void MainWindowTest::screenReadersReachEveryView()
     const QString addressFile = scratch.filePath(QStringLiteral("bus-address"));
     AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
                {QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"), QStringLiteral("ORBEL_BUS_ADDRESS_FILE=") + addressFile});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view " + view.toUtf8(), 60000).isEmpty(), app.views().join(' ').constData());
+    QVERIFY(app.reaches(view.toUtf8()));
     if (view == QLatin1String("main")) {
         // The playlists too, once the library is in.
         QVERIFY(app.libraryLoaded());
@@ -145,8 +143,7 @@ void MainWindowTest::screenshots()
     QFETCH(QString, language);
     AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", language}},
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=1")});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
+    QVERIFY(app.reaches("main"));
     QVERIFY(app.clickWhenShown("navListen"));
     QVERIFY(app.libraryLoaded());
 
