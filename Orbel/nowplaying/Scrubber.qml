@@ -2,7 +2,8 @@ import QtQuick
 import Orbel
 
 // The playback position: the bar follows the player, or the pointer while a drag lasts; the
-// player seeks once, when the drag ends. Elapsed and remaining times under it.
+// player seeks once, when the drag ends. Elapsed and remaining times under it; with nothing
+// playing both read zero.
 Column {
     id: scrubber
 
@@ -12,8 +13,13 @@ Column {
 
     readonly property var current: player ? player.current : undefined
     readonly property bool hasTrack: current !== undefined && current !== null
-    readonly property real total: Math.max(hasTrack ? current.duration : 0, 1)
+    readonly property real duration: hasTrack ? Math.max(current.duration, 0) : 0
+    // Never below a second, so that the fraction is always defined.
+    readonly property real total: Math.max(duration, 1)
     readonly property real shown: scrubbing !== undefined ? scrubbing : (player ? player.position : 0)
+    // What is left of the track itself: a track of no length (or none) has nothing left, rather
+    // than the second the fraction counts it as.
+    readonly property real remaining: Math.max(duration - shown, 0)
 
     spacing: 6
 
@@ -49,7 +55,7 @@ Column {
         Text {
             objectName: "remaining"
             anchors.right: parent.right
-            text: "-" + Format.formatDuration(Math.max(scrubber.total - scrubber.shown, 0))
+            text: "-" + Format.formatDuration(scrubber.remaining)
             font.family: Theme.fontFamily
             font.pixelSize: 11
             font.weight: Font.Medium

@@ -361,6 +361,9 @@ void LyricsViewsTest::scrubberWithoutATrack()
     QQuickItem *scrubber = find(QStringLiteral("scrubber"));
     QCOMPARE(scrubber->property("total").toDouble(), 1.0);
     QCOMPARE(find(QStringLiteral("scrubberFill"))->width(), 10.0);   // a 5-point dot at this scale
+    // Nothing plays, so nothing is left: not the second the bar counts it as.
+    QCOMPARE(find(QStringLiteral("scrubberElapsed"))->property("text").toString(), QStringLiteral("0:00"));
+    QCOMPARE(find(QStringLiteral("scrubberRemaining"))->property("text").toString(), QStringLiteral("-0:00"));
     drag(find(QStringLiteral("scrubberBar")), 0.2, 0.8, false);
     QCOMPARE(scrubber->property("scrubbing"), QVariant());
     QTest::mouseRelease(m_views->window(), Qt::LeftButton, {}, QPoint(300, 10));

@@ -95,9 +95,11 @@ Item {
 
         function test_times_and_seek_once_on_release_data() {
             return [
-                { tag: "nothing current", current: null, position: 0, elapsed: "0:00", remaining: "-0:01", enabled: false },
+                // Nothing is left of no track: not the second the bar counts it as.
+                { tag: "nothing current", current: null, position: 0, elapsed: "0:00", remaining: "-0:00", enabled: false },
                 { tag: "a track", current: { id: "spotify:1", duration: 200 }, position: 50, elapsed: "0:50", remaining: "-2:30", enabled: true },
-                { tag: "a track of no length", current: { id: "spotify:1", duration: 0 }, position: 1, elapsed: "0:01", remaining: "-0:00", enabled: true }
+                { tag: "a track of no length", current: { id: "spotify:1", duration: 0 }, position: 1, elapsed: "0:01", remaining: "-0:00", enabled: true },
+                { tag: "a track of no length, at its start", current: { id: "spotify:1", duration: 0 }, position: 0, elapsed: "0:00", remaining: "-0:00", enabled: true }
             ]
         }
         function test_times_and_seek_once_on_release(data) {
