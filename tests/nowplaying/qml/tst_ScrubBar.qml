@@ -120,5 +120,22 @@ Item {
             compare(player.seeks, [0.75 * Math.max(data.current.duration, 1)])
             compare(scrubber.scrubbing, undefined)
         }
+
+        // The times keep their width as the seconds go by: the typeface's figures are all of one
+        // width (Qt 6.4 cannot ask a font for its tabular figures, so it has to be one that draws
+        // them by default).
+        function test_digits_take_one_width() {
+            const player = createTemporaryObject(playerComponent, root, { current: { id: "spotify:1", duration: 200 }, position: 0 })
+            const scrubber = createTemporaryObject(scrubberComponent, root, { player: player, width: 300 })
+            const elapsed = findChild(scrubber, "elapsed")
+            const widths = {}
+            for (const seconds of [0, 11, 58, 111, 188]) {
+                player.position = seconds
+                widths[elapsed.text] = elapsed.width
+            }
+            compare(Object.keys(widths).length, 5)
+            for (const text in widths)
+                compare(widths[text], widths["0:00"], text)
+        }
     }
 }
