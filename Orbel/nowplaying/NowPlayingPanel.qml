@@ -18,6 +18,9 @@ Item {
 
     property bool queueOpen: false
     property bool lyricsOpen: false
+    // The track whose lyrics show: the current one when they opened. A new track closes them, and
+    // they keep this one while they fade out.
+    property var lyricsTrack: undefined
     readonly property string vinylId: Settings.vinyl
     readonly property bool reduceMotion: Settings.reduceMotion
 
@@ -274,18 +277,37 @@ Item {
         }
 
         // --- Lyrics over the area ---
+        // Built when the lyrics open and kept, as they were, while they fade out: closing neither
+        // builds them again nor loads anything, even when a new track is what closed them.
         Loader {
             id: lyricsLayer
             objectName: "lyricsLayer"
             anchors.fill: parent
-            active: panel.lyricsOpen || leaving.running
-            property real enter: panel.lyricsOpen ? 1 : 0
-            Behavior on enter {
-                enabled: panel.lyricsOpen
-                SequentialAnimation {
-                    PauseAnimation { duration: panel.reduceMotion ? 0 : 220 }
-                    ResponseSpring { response: 0.5; dampingFraction: 0.88 }
+            // Set when the lyrics open (once the track they show is chosen), cleared once they
+            // have faded out.
+            active: shown
+            property bool shown: false
+            // 0 to 1 as the lyrics come in: they rise from 24 points lower while fading in, on a
+            // spring after the rows have started to move, or on a short ease with reduced motion.
+            property real enter: 0
+            SequentialAnimation {
+                id: entering
+                PauseAnimation { duration: 220 }
+                ResponseSpring {
+                    target: lyricsLayer
+                    property: "enter"
+                    to: 1
+                    response: 0.5
+                    dampingFraction: 0.88
                 }
+            }
+            NumberAnimation {
+                id: enteringReduced
+                target: lyricsLayer
+                property: "enter"
+                to: 1
+                duration: 180
+                easing.type: Easing.OutQuad
             }
             opacity: panel.lyricsOpen ? enter : fade
             property real fade: 1
@@ -297,14 +319,26 @@ Item {
                 to: 0
                 duration: 140
                 easing.type: Easing.OutQuad
+                onFinished: if (!panel.lyricsOpen) lyricsLayer.shown = false
             }
             Connections {
                 target: panel
                 function onLyricsOpenChanged() {
-                    if (!panel.lyricsOpen)
-                        leaving.restart()
-                    else
+                    if (panel.lyricsOpen) {
+                        leaving.stop()
                         lyricsLayer.fade = 1
+                        panel.lyricsTrack = panel.current
+                        lyricsLayer.enter = 0
+                        lyricsLayer.shown = true
+                        if (panel.reduceMotion)
+                            enteringReduced.restart()
+                        else
+                            entering.restart()
+                    } else {
+                        entering.stop()
+                        enteringReduced.stop()
+                        leaving.restart()
+                    }
                 }
             }
             sourceComponent: Item {
@@ -318,6 +352,7 @@ Item {
                     active: App.hasView("LyricsPanel")
                     source: active ? "qrc:/Orbel/LyricsPanel.qml" : ""
                     onLoaded: {
+                        item.track = Qt.binding(() => panel.lyricsTrack)
                         item.bottomClearance = 44
                         item.plainMaxHeight = 200
                     }
