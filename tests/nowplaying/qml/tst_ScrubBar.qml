@@ -121,6 +121,31 @@ Item {
             compare(scrubber.scrubbing, undefined)
         }
 
+        // A new track moves the bar from where it was to the new track's progress in a short ease,
+        // whichever the player moves first, its track or its position, and however far apart.
+        function test_new_track_eases_the_bar_data() {
+            return [
+                { tag: "track and position at once", positionLater: 0 },
+                { tag: "position a moment after the track", positionLater: 60 }
+            ]
+        }
+        function test_new_track_eases_the_bar(data) {
+            const player = createTemporaryObject(playerComponent, root, { current: { id: "spotify:1", duration: 200 }, position: 100 })
+            const scrubber = createTemporaryObject(scrubberComponent, root, { player: player, width: 300 })
+            const bar = findChild(scrubber, "positionBar")
+            compare(bar.fraction, 0.5)
+            wait(20)
+            player.current = { id: "spotify:2", duration: 100 }
+            if (data.positionLater > 0)
+                wait(data.positionLater)
+            player.position = 0
+            verify(bar.fraction > 0.05, "the bar eases rather than jumps: " + bar.fraction)
+            tryCompare(bar, "fraction", 0, 1000)
+            // Then it follows the player again at once.
+            player.position = 25
+            compare(bar.fraction, 0.25)
+        }
+
         // The times keep their width as the seconds go by: the typeface's figures are all of one
         // width (Qt 6.4 cannot ask a font for its tabular figures, so it has to be one that draws
         // them by default).
