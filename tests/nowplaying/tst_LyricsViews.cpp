@@ -511,7 +511,7 @@ void LyricsViewsTest::screenshots()
                      QSize(320, 420)));
     else
         QVERIFY(make("FullScreenLyrics { player: testPlayer }", QSize(1280, 760)));
-    QTest::qWait(1200);   // the cover, the lyrics and their motion
+    QTest::qWait(3000);   // the cover, the record and backdrop made off the GUI thread, the lyrics and their motion
 
     const QString dir = screenshotFolder();
     const QString file = dir + QStringLiteral("/lyrics-%1-%2-%3-%4.png").arg(view, lyrics, scheme, language);
