@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orbel
 
 // The record of the full-screen lyrics: the turntable in the chosen style ("vinyl" setting) with
@@ -78,24 +77,14 @@ Item {
                 radius: width / 2
                 color: "#3f3f46"
             }
+            // The cover cut to the label's circle, prepared once per cover and size.
             Image {
                 id: labelImage
                 anchors.fill: parent
-                source: deck.cover
-                sourceSize: Qt.size(width * 2, height * 2)
-                fillMode: Image.PreserveAspectCrop
+                source: label.width > 0 ? EffectImages.rounded(deck.cover, label.width, label.height, label.width / 2) : ""
+                sourceSize: Qt.size(width, height)
                 asynchronous: true
-                visible: false
-            }
-            OpacityMask {
-                anchors.fill: parent
-                source: labelImage
-                visible: labelImage.status === Image.Ready
-                maskSource: Rectangle {
-                    width: label.width
-                    height: label.height
-                    radius: width / 2
-                }
+                visible: status === Image.Ready
             }
         }
     }

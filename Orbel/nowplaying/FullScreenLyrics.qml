@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orbel
 
 // The current track's lyrics over the whole window, on its blurred cover: the turning record on
@@ -37,26 +36,18 @@ Rectangle {
     }
 
     // The backdrop: the cover, enlarged and blurred, darkened; black while it loads or fails.
+    readonly property url coverUrl: TrackArt.coverUrl(view.track)
     Item {
         anchors.fill: parent
-        Image {
+        HeldImage {
             id: cover
             objectName: "backdropCover"
             anchors.fill: parent
-            source: TrackArt.coverUrl(view.track)
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
+            picture: view.coverUrl.toString()
+            source: width > 0 && height > 0 ? EffectImages.blurred(view.coverUrl, width, height, 70) : ""
+            sourceSize: Qt.size(width, height)
             scale: 1.15
-            visible: false
-        }
-        FastBlur {
-            anchors.fill: cover
-            source: cover
-            scale: 1.15
-            radius: 64
-            cached: true
             opacity: 0.55
-            visible: cover.status === Image.Ready
         }
         Rectangle {
             anchors.fill: parent
@@ -195,6 +186,9 @@ Rectangle {
     Component {
         id: timed
         LyricsFade {
+            cover: view.coverUrl
+            backdrop: Qt.size(view.width, view.height)
+            origin: Qt.point(stage.x + column.x, stage.y + column.y)
             LyricsFollowList {
                 objectName: "lyricsLines"
                 anchors.fill: parent
@@ -237,6 +231,9 @@ Rectangle {
     Component {
         id: plain
         LyricsFade {
+            cover: view.coverUrl
+            backdrop: Qt.size(view.width, view.height)
+            origin: Qt.point(stage.x + column.x, stage.y + column.y)
             Flickable {
                 objectName: "lyricsPlain"
                 anchors.fill: parent

@@ -4,7 +4,7 @@ import Orbel
 // The full-screen lyrics' scrubber, white on the dark backdrop: a bar filled to the track's
 // progress, and the elapsed and remaining times. Dragging anywhere on the bar moves only the bar
 // and the times; the player seeks once, where the drag ends. Without a current track it ignores
-// drags. `k` scales it.
+// drags, and both times read zero. `k` scales it.
 Column {
     id: scrubber
     property real k: 1
@@ -13,7 +13,9 @@ Column {
     property var scrubbing: undefined
 
     readonly property bool hasTrack: !!player && player.hasCurrent
-    readonly property real total: Math.max(1, hasTrack ? player.duration : 0)
+    readonly property real duration: hasTrack ? Math.max(player.duration, 0) : 0
+    // Never below a second, so that the fraction is always defined.
+    readonly property real total: Math.max(1, duration)
     readonly property real value: scrubbing !== undefined ? scrubbing : (player ? player.position : 0)
     readonly property real fraction: Math.min(value / total, 1)
 
@@ -73,7 +75,8 @@ Column {
         Text {
             objectName: "scrubberRemaining"
             anchors.right: parent.right
-            text: "-" + Format.formatDuration(Math.max(scrubber.total - scrubber.value, 0))
+            // What is left of the track itself: none is left of a track of no length, or of none.
+            text: "-" + Format.formatDuration(Math.max(scrubber.duration - scrubber.value, 0))
             font: elapsed.font
             color: elapsed.color
             Accessible.role: Accessible.StaticText

@@ -23,15 +23,14 @@ Row {
         }
     }
 
-    PlainPointerStyle {
+    PressStyle {
         id: play
         objectName: "transportPlay"
         anchors.verticalCenter: parent.verticalCenter
         enabled: !!transport.player && transport.player.hasCurrent
+        Accessible.role: Accessible.Button
         Accessible.name: transport.playing ? Tr.t("Pause") : Tr.t("Lecture")
         opacity: enabled ? 1 : 0.5
-        scale: down ? 0.94 : 1
-        Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
         onClicked: transport.player.togglePlay()
         contentItem: Item {
             implicitWidth: 72 * transport.k

@@ -8,6 +8,8 @@ import Orbel
 Item {
     id: panel
     property var player: App.player
+    // Whose lyrics show: by default the current track.
+    property var track: player ? player.current : undefined
     // Space kept free under the last line (the panel's controls float there).
     property real bottomClearance: 44
     // The most height the untimed text takes.
@@ -21,7 +23,7 @@ Item {
 
     LyricsLoader {
         id: lyricsLoad
-        track: panel.player ? panel.player.current : undefined
+        track: panel.track
     }
 
     Loader {

@@ -18,6 +18,9 @@ Item {
 
     property bool queueOpen: false
     property bool lyricsOpen: false
+    // The track whose lyrics show: the current one when they opened. A new track closes them, and
+    // they keep this one while they fade out.
+    property var lyricsTrack: undefined
     readonly property string vinylId: Settings.vinyl
     readonly property bool reduceMotion: Settings.reduceMotion
 
@@ -124,10 +127,18 @@ Item {
                     },
                     Translate { y: -turntable.rise }
                 ]
-                property real shrink: panel.deckHeight > 0 ? 1 - panel.lift / panel.deckHeight : 1
-                property real rise: panel.shift - panel.lift
-                Behavior on shrink { LayoutMotion { order: 0 } }
-                Behavior on rise { LayoutMotion { order: 0 } }
+                readonly property real shrink: deckShrink.shown
+                readonly property real rise: deckRise.shown
+                LayoutMotion {
+                    id: deckShrink
+                    value: panel.deckHeight > 0 ? 1 - panel.lift / panel.deckHeight : 1
+                    order: 0
+                }
+                LayoutMotion {
+                    id: deckRise
+                    value: panel.shift - panel.lift
+                    order: 0
+                }
             }
 
             Column {
@@ -144,8 +155,8 @@ Item {
                     track: panel.current
                     like: like
                     transform: Translate { y: -titles.rise }
-                    property real rise: panel.shift
-                    Behavior on rise { LayoutMotion { order: 1 } }
+                    readonly property real rise: titlesMotion.shown
+                    LayoutMotion { id: titlesMotion; value: panel.shift; order: 1 }
                 }
 
                 Scrubber {
@@ -153,8 +164,8 @@ Item {
                     width: parent.width
                     player: panel.player
                     transform: Translate { y: -scrubber.rise }
-                    property real rise: panel.shift
-                    Behavior on rise { LayoutMotion { order: 2 } }
+                    readonly property real rise: scrubberMotion.shown
+                    LayoutMotion { id: scrubberMotion; value: panel.shift; order: 2 }
                 }
 
                 TransportRow {
@@ -162,8 +173,8 @@ Item {
                     width: parent.width
                     player: panel.player
                     transform: Translate { y: -transport.rise }
-                    property real rise: panel.shift
-                    Behavior on rise { LayoutMotion { order: 3 } }
+                    readonly property real rise: transportMotion.shown
+                    LayoutMotion { id: transportMotion; value: panel.shift; order: 3 }
                 }
 
                 Row {
@@ -172,8 +183,8 @@ Item {
                     width: parent.width
                     spacing: 8
                     transform: Translate { y: -volumeRow.rise }
-                    property real rise: panel.shift
-                    Behavior on rise { LayoutMotion { order: 4 } }
+                    readonly property real rise: volumeRowMotion.shown
+                    LayoutMotion { id: volumeRowMotion; value: panel.shift; order: 4 }
                     IconButtonStyle {
                         id: mute
                         objectName: "muteButton"
@@ -208,8 +219,8 @@ Item {
                     width: parent.width
                     height: 32
                     transform: Translate { y: -tabs.rise }
-                    property real rise: panel.shift
-                    Behavior on rise { LayoutMotion { order: 5 } }
+                    readonly property real rise: tabsMotion.shown
+                    LayoutMotion { id: tabsMotion; value: panel.shift; order: 5 }
                     Row {
                         anchors.horizontalCenter: parent.horizontalCenter
                         spacing: 8
@@ -255,6 +266,8 @@ Item {
                             solid: panel.lyricsOpen
                             tint: !panel.hasTrack ? Theme.zinc400
                                 : panel.lyricsOpen ? Theme.zinc900 : Theme.zinc[600]
+                            // Its look eases as the lyrics open or close (the rows have their own motion).
+                            Behavior on tint { ColorAnimation { duration: 200; easing.type: Easing.OutQuad } }
                             onClicked: panel.lyricsOpen = !panel.lyricsOpen
                         }
                         PanelIconButton {
@@ -274,18 +287,37 @@ Item {
         }
 
         // --- Lyrics over the area ---
+        // Built when the lyrics open and kept, as they were, while they fade out: closing neither
+        // builds them again nor loads anything, even when a new track is what closed them.
         Loader {
             id: lyricsLayer
             objectName: "lyricsLayer"
             anchors.fill: parent
-            active: panel.lyricsOpen || leaving.running
-            property real enter: panel.lyricsOpen ? 1 : 0
-            Behavior on enter {
-                enabled: panel.lyricsOpen
-                SequentialAnimation {
-                    PauseAnimation { duration: panel.reduceMotion ? 0 : 220 }
-                    ResponseSpring { response: 0.5; dampingFraction: 0.88 }
+            // Set when the lyrics open (once the track they show is chosen), cleared once they
+            // have faded out.
+            active: shown
+            property bool shown: false
+            // 0 to 1 as the lyrics come in: they rise from 24 points lower while fading in, on a
+            // spring after the rows have started to move, or on a short ease with reduced motion.
+            property real enter: 0
+            SequentialAnimation {
+                id: entering
+                PauseAnimation { duration: 220 }
+                ResponseSpring {
+                    target: lyricsLayer
+                    property: "enter"
+                    to: 1
+                    response: 0.5
+                    dampingFraction: 0.88
                 }
+            }
+            NumberAnimation {
+                id: enteringReduced
+                target: lyricsLayer
+                property: "enter"
+                to: 1
+                duration: 180
+                easing.type: Easing.OutQuad
             }
             opacity: panel.lyricsOpen ? enter : fade
             property real fade: 1
@@ -297,14 +329,26 @@ Item {
                 to: 0
                 duration: 140
                 easing.type: Easing.OutQuad
+                onFinished: if (!panel.lyricsOpen) lyricsLayer.shown = false
             }
             Connections {
                 target: panel
                 function onLyricsOpenChanged() {
-                    if (!panel.lyricsOpen)
-                        leaving.restart()
-                    else
+                    if (panel.lyricsOpen) {
+                        leaving.stop()
                         lyricsLayer.fade = 1
+                        panel.lyricsTrack = panel.current
+                        lyricsLayer.enter = 0
+                        lyricsLayer.shown = true
+                        if (panel.reduceMotion)
+                            enteringReduced.restart()
+                        else
+                            entering.restart()
+                    } else {
+                        entering.stop()
+                        enteringReduced.stop()
+                        leaving.restart()
+                    }
                 }
             }
             sourceComponent: Item {
@@ -318,6 +362,7 @@ Item {
                     active: App.hasView("LyricsPanel")
                     source: active ? "qrc:/Orbel/LyricsPanel.qml" : ""
                     onLoaded: {
+                        item.track = Qt.binding(() => panel.lyricsTrack)
                         item.bottomClearance = 44
                         item.plainMaxHeight = 200
                     }
@@ -364,17 +409,26 @@ Item {
         onClosed: like.dismissFailure()
     }
 
-    // The lyrics layout's spring, or a short ease with reduce motion; `order` staggers the parts
-    // top to bottom when opening and bottom to top when closing.
-    component LayoutMotion: SequentialAnimation {
+    // The lyrics layout's motion of one value: a spring, with `order` staggering the parts top to
+    // bottom when opening and bottom to top when closing, or a short ease without delay with
+    // reduced motion. Each follows `value` its own way and `shown` is the one that applies.
+    component LayoutMotion: QtObject {
+        id: motion
+        property real value
         property int order: 0
-        PauseAnimation {
-            duration: panel.reduceMotion ? 0
-                : (panel.lyricsOpen ? order * 50 : (5 - order) * 50)
+        property real sprung: value
+        property real eased: value
+        readonly property real shown: panel.reduceMotion ? eased : sprung
+        Behavior on sprung {
+            enabled: !panel.reduceMotion
+            SequentialAnimation {
+                PauseAnimation { duration: panel.lyricsOpen ? motion.order * 50 : (5 - motion.order) * 50 }
+                ResponseSpring { response: 0.52; dampingFraction: 0.86 }
+            }
         }
-        ResponseSpring {
-            response: panel.reduceMotion ? 0.18 : 0.52
-            dampingFraction: panel.reduceMotion ? 1 : 0.86
+        Behavior on eased {
+            enabled: panel.reduceMotion
+            NumberAnimation { duration: 180; easing.type: Easing.OutQuad }
         }
     }
 }

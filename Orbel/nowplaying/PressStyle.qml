@@ -23,4 +23,12 @@ T.AbstractButton {
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
     }
+
+    // A button answers the left button only: with a hover handler inside it, the other buttons
+    // would press it too (a right click on the play button played or paused). This takes them and
+    // does nothing.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton | Qt.MiddleButton
+    }
 }

@@ -1,12 +1,12 @@
 import QtQuick
 import QtQuick.Window
-import Qt5Compat.GraphicalEffects
 import Orbel
 
 // The tonearm: its image scaled so that the 1009-pixel arm spans 182 design units, its pivot put on
 // the design point (290, 28) and turned about it by `angle`. A change of angle swings the arm on a
-// spring, or jumps when the app's "reduceMotion" setting is on. Its shadow stays below it on screen
-// whatever the angle.
+// spring, or jumps when the app's "reduceMotion" setting is on. Its shadow (black at 30 %, blurred
+// by 5 points) turns with it and stays 4 points below it on screen whatever the angle; both are
+// images made once, so a swing only turns them and a settled arm draws nothing new.
 Item {
     id: arm
     property real angle: -90
@@ -34,15 +34,42 @@ Item {
     width: 1224 * k
     height: 816 * k
 
+    readonly property url imageSource: VinylStyle.image("tonearm")
+    readonly property real shadowBlur: 5
+    readonly property real shadowMargin: EffectImages.shadowMargin(shadowBlur)
+
+    HeldImage {
+        objectName: "tonearmShadow"
+        x: -arm.shadowMargin
+        y: -arm.shadowMargin
+        width: arm.width + 2 * arm.shadowMargin
+        height: arm.height + 2 * arm.shadowMargin
+        picture: "tonearm"
+        source: arm.width > 0 ? EffectImages.shadowOf(arm.imageSource, arm.width, arm.height, arm.shadowBlur,
+                                                      Qt.rgba(0, 0, 0, 0.3)) : ""
+        sourceSize: Qt.size(width, height)
+        transform: [
+            Rotation {
+                origin.x: arm.pivotX + arm.shadowMargin
+                origin.y: arm.pivotY + arm.shadowMargin
+                angle: arm.shownAngle
+            },
+            Translate { y: 4 }
+        ]
+    }
+
     Item {
-        id: drawn
         anchors.fill: parent
-        visible: false
+        transform: Rotation {
+            origin.x: arm.pivotX
+            origin.y: arm.pivotY
+            angle: arm.shownAngle
+        }
         Image {
             id: image
             objectName: "tonearmImage"
             anchors.fill: parent
-            source: VinylStyle.image("tonearm")
+            source: arm.imageSource
             sourceSize: Qt.size(Math.max(1, Math.ceil(width * 2)), Math.max(1, Math.ceil(height * 2)))
             smooth: true
             mipmap: true
@@ -53,25 +80,6 @@ Item {
             size: Math.min(width, height)
             name: "line.diagonal"
             color: Theme.zinc500
-        }
-    }
-
-    // The blurred silhouette is made once; only its placement follows the angle, with the offset
-    // (0, 4) on screen turned back into the arm's own axes.
-    DropShadow {
-        anchors.fill: parent
-        source: drawn
-        cached: true
-        transparentBorder: true
-        radius: 6
-        samples: 13
-        color: Qt.rgba(0, 0, 0, 0.3)
-        horizontalOffset: 4 * Math.sin(arm.shownAngle * Math.PI / 180)
-        verticalOffset: 4 * Math.cos(arm.shownAngle * Math.PI / 180)
-        transform: Rotation {
-            origin.x: arm.pivotX
-            origin.y: arm.pivotY
-            angle: arm.shownAngle
         }
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Window
-import Qt5Compat.GraphicalEffects
 import Orbel
 
 // The turning record alone, in the style `vinyl`, filling its square. A photograph or a record
@@ -9,6 +8,10 @@ import Orbel
 // speed up while `playing` (and the app's "reduceMotion" setting is off) and to come to rest
 // otherwise, and it is redrawn every frame only while the spin is moving and the record is on
 // screen in a shown window.
+//
+// What turns is one prepared image of the whole face (photograph, label and cover, or the
+// cover-made record), so a frame only turns it; the shadow under it, the sheen and the grooves
+// over it are prepared images that do not move.
 Item {
     id: disc
 
@@ -57,62 +60,66 @@ Item {
         onTriggered: disc.angle = disc.spin.angleNow()
     }
 
-    // The shadow of the clipped whole: a soft disc under a record, the cassette's own outline under
-    // a cassette. Its shape never turns, so it is drawn once.
-    Item {
-        id: shadowShape
-        anchors.fill: parent
-        visible: false
-        Rectangle {
-            anchors.fill: parent
-            radius: width / 2
-            visible: !disc.isCassette
-            color: "black"
-        }
-        Loader {
-            anchors.fill: parent
-            active: disc.isCassette
-            sourceComponent: CassetteDisc { vinyl: disc.vinyl; angle: 0 }
-        }
+    // The shadow under a record: black at 45 %, blurred, 16 points down. Like every prepared image
+    // here, it keeps showing while one for a new size is made.
+    HeldImage {
+        objectName: "recordShadow"
+        readonly property real margin: NowPlayingImages.discShadowMargin
+        visible: disc.shadow && !disc.isCassette
+        x: -margin
+        y: -margin + 16
+        width: disc.width + 2 * margin
+        height: width
+        picture: "shadow"
+        source: visible && disc.width > 0 ? NowPlayingImages.discShadow(disc.width) : ""
+        sourceSize: Qt.size(width, height)
     }
-    DropShadow {
+    // Under a cassette, the shadow of its own outline.
+    Loader {
         anchors.fill: parent
-        visible: disc.shadow
-        source: shadowShape
-        cached: true
-        transparentBorder: true
-        horizontalOffset: 0
-        verticalOffset: 16
-        radius: 22
-        samples: 45
-        color: Qt.rgba(0, 0, 0, 0.45)
+        active: disc.shadow && disc.isCassette
+        sourceComponent: CassetteShadow { vinyl: disc.vinyl }
     }
+
+    // The face, turned as a whole for a record: one prepared image. Without its cover (while it
+    // loads, or when it cannot be had) it shows the label's gradient instead. A cassette stays
+    // put, cut to its square, and turns its reels.
     Item {
         id: face
         objectName: "face"
         anchors.fill: parent
         rotation: disc.isCassette ? 0 : disc.angle
         clip: disc.isCassette
-        // Records are cut to a circle once, into a layer that then only turns.
-        layer.enabled: !disc.isCassette
-        layer.smooth: true
-        layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: face.width
-                height: face.height
-                radius: width / 2
-            }
-        }
 
-        Loader {
+        readonly property string styleId: disc.vinyl ? disc.vinyl.id : "classic"
+        readonly property real side: disc.width
+        readonly property bool record: !disc.isCassette && side > 0
+        HeldImage {
+            id: bare
+            objectName: "bareFace"
             anchors.fill: parent
-            active: disc.kind === "image"
-            sourceComponent: PhotoDisc { vinyl: disc.vinyl; cover: disc.cover; provider: disc.provider }
+            visible: face.record && !covered.ready
+            picture: face.styleId + " " + disc.provider
+            source: face.record ? NowPlayingImages.face(face.styleId, "", disc.provider, face.side) : ""
+            sourceSize: Qt.size(face.side, face.side)
         }
-        Loader {
+        HeldImage {
+            id: covered
+            objectName: "coveredFace"
             anchors.fill: parent
-            active: disc.kind === "artwork"
-            sourceComponent: ArtworkDisc { cover: disc.cover; provider: disc.provider }
+            visible: face.record
+            picture: face.styleId + " " + disc.provider + " " + disc.cover
+            source: face.record && disc.cover.toString() !== ""
+                ? NowPlayingImages.face(face.styleId, disc.cover, disc.provider, face.side) : ""
+            sourceSize: Qt.size(face.side, face.side)
+        }
+        // A style whose photograph is missing shows a plain disc in its place.
+        SymbolIcon {
+            visible: disc.kind === "image" && VinylStyle.image(disc.vinyl.file).toString() === ""
+            anchors.fill: parent
+            size: parent.width
+            name: "circle.fill"
+            color: Theme.zinc900
         }
         Loader {
             anchors.fill: parent
@@ -121,8 +128,39 @@ Item {
         }
     }
 
-    RecordSheen {
+    // The grooves of the cover-made record, rings about its centre, so they need not turn. They
+    // are fainter on a lighter cover: from 0.48 (lightness 0.25 or below, or not yet measured)
+    // down to 0.32 (0.9 or above), easing over 0.5 s when the measure arrives.
+    Loader {
+        anchors.fill: parent
+        active: disc.kind === "artwork"
+        sourceComponent: HeldImage {
+            id: grooves
+            objectName: "grooves"
+            readonly property var lightness: probe.lightness
+            picture: "grooves"
+            source: disc.width > 0 ? NowPlayingImages.grooves(disc.width) : ""
+            sourceSize: Qt.size(width, height)
+            opacity: {
+                if (lightness === undefined || lightness === null)
+                    return 0.48
+                const a = Math.min(Math.max((lightness - 0.25) / 0.65, 0), 1)
+                return 0.48 - 0.16 * a * a * (3 - 2 * a)
+            }
+            Behavior on opacity { NumberAnimation { duration: 500; easing.type: Easing.OutCubic } }
+            CoverLightness {
+                id: probe
+                url: disc.cover
+            }
+        }
+    }
+
+    HeldImage {
+        objectName: "sheen"
         anchors.fill: parent
         visible: !disc.isCassette
+        picture: "sheen"
+        source: visible && disc.width > 0 ? NowPlayingImages.sheen(disc.width) : ""
+        sourceSize: Qt.size(width, height)
     }
 }

@@ -2,6 +2,7 @@
 // the test moves) with lyrics from the stand-in's lyrics service: which line is sung, taps,
 // retries, the idle fade, the scrubber and the transport.
 #include "LyricsFixture.h"
+#include "RendererPair.h"
 #include "common/ViewWindow.h"
 #include "common/Screenshots.h"
 
@@ -56,6 +57,9 @@ private slots:
     void scrubberShowsAndSeeks();
     void scrubberWithoutATrack();
     void transportDrivesThePlayer();
+    void fullScreenLooksAlikeUnderBothRenderers();
+    // Run by the test above in a second process, under the software scene graph.
+    void grabFullScreen();
     void screenshots_data();
     void screenshots();
 
@@ -67,6 +71,9 @@ private:
     void advance(double seconds);
     int distanceOf(int line) const;
     void drag(QQuickItem *area, double fromFraction, double toFraction, bool release);
+    // Full-screen lyrics on a cover, the sung line in the middle and others fading at the edges,
+    // grabbed once everything has loaded and settled.
+    QImage grabFullScreenOnceSettled();
 
     std::unique_ptr<LyricsFixture> m_lyrics;
     std::unique_ptr<PlayerHarness> m_h;
@@ -361,6 +368,9 @@ void LyricsViewsTest::scrubberWithoutATrack()
     QQuickItem *scrubber = find(QStringLiteral("scrubber"));
     QCOMPARE(scrubber->property("total").toDouble(), 1.0);
     QCOMPARE(find(QStringLiteral("scrubberFill"))->width(), 10.0);   // a 5-point dot at this scale
+    // Nothing plays, so nothing is left: not the second the bar counts it as.
+    QCOMPARE(find(QStringLiteral("scrubberElapsed"))->property("text").toString(), QStringLiteral("0:00"));
+    QCOMPARE(find(QStringLiteral("scrubberRemaining"))->property("text").toString(), QStringLiteral("-0:00"));
     drag(find(QStringLiteral("scrubberBar")), 0.2, 0.8, false);
     QCOMPARE(scrubber->property("scrubbing"), QVariant());
     QTest::mouseRelease(m_views->window(), Qt::LeftButton, {}, QPoint(300, 10));
@@ -391,6 +401,59 @@ void LyricsViewsTest::transportDrivesThePlayer()
     QTRY_COMPARE(m_h->deezer->callsStartingWith(QStringLiteral("play:")), QStringList({"play:t0@0", "play:t1@0"}));
     click(QStringLiteral("transportPrevious"));
     QTRY_COMPARE(m_h->player->current()->id, QStringLiteral("deezer:t0"));
+}
+
+QImage LyricsViewsTest::grabFullScreenOnceSettled()
+{
+    Track track = m_lyrics->track(214);
+    track.cover = m_lyrics->standin().url(QStringLiteral("backend")).toString() + QStringLiteral("/media/art/renderers/600x600.png");
+    m_lyrics->lyrics(track, linesEveryTwoSeconds(20, QStringLiteral("Une ligne chantée, la numéro")));
+    playAt(track, 21);   // line 9, in the middle of the column
+    // The record at rest, so that the picture settles.
+    Defaults::standard().setValue(QStringLiteral("reduceMotion"), true);
+    if (!make("FullScreenLyrics { player: testPlayer }", QSize(1000, 600)))
+        return {};
+    // The player's clock stands still: once the backdrop, the record and the lines are in, two
+    // grabs a moment apart agree.
+    QImage last;
+    for (int i = 0; i < 60; ++i) {
+        QTest::qWait(250);
+        QImage now = m_views->window()->grabWindow();
+        if (!last.isNull() && now == last)
+            break;
+        last = std::move(now);
+    }
+    Defaults::standard().remove(QStringLiteral("reduceMotion"));
+    return last;
+}
+
+void LyricsViewsTest::grabFullScreen()
+{
+    const QString output = RendererPair::childOutput();
+    if (output.isEmpty())
+        QSKIP("run by fullScreenLooksAlikeUnderBothRenderers under the software renderer");
+    const QImage image = grabFullScreenOnceSettled();
+    QVERIFY(!image.isNull());
+    QVERIFY(image.save(output));
+}
+
+// The blurred cover behind, the record and the lines fading towards the column's edges: the same
+// under the software scene graph, which draws no shader effect, as under the hardware path.
+void LyricsViewsTest::fullScreenLooksAlikeUnderBothRenderers()
+{
+    if (!RendererPair::childOutput().isEmpty())
+        QSKIP("the software run grabs only");
+    const QImage hardware = grabFullScreenOnceSettled();
+    QVERIFY(!hardware.isNull());
+    QString error;
+    const QImage software = RendererPair::grabUnderSoftware(QStringLiteral("grabFullScreen"), &error);
+    QVERIFY2(!software.isNull(), qPrintable(error));
+    const QString dir = screenshotFolder();
+    RendererPair::sideBySide(hardware, software).save(dir + QStringLiteral("/lyrics-fullscreen-renderers.png"));
+    RendererPair::differences(hardware, software).save(dir + QStringLiteral("/lyrics-fullscreen-renderers-differences.png"));
+    QCOMPARE(software.size(), hardware.size());
+    const double share = RendererPair::differingShare(hardware, software, hardware.rect());
+    QVERIFY2(share <= 0.01, qPrintable(QStringLiteral("%1 % differ").arg(100 * share, 0, 'f', 1)));
 }
 
 void LyricsViewsTest::screenshots_data()
@@ -448,7 +511,7 @@ void LyricsViewsTest::screenshots()
                      QSize(320, 420)));
     else
         QVERIFY(make("FullScreenLyrics { player: testPlayer }", QSize(1280, 760)));
-    QTest::qWait(1200);   // the cover, the lyrics and their motion
+    QTest::qWait(3000);   // the cover, the record and backdrop made off the GUI thread, the lyrics and their motion
 
     const QString dir = screenshotFolder();
     const QString file = dir + QStringLiteral("/lyrics-%1-%2-%3-%4.png").arg(view, lyrics, scheme, language);

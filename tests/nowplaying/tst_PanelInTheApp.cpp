@@ -24,6 +24,7 @@ public:
 private slots:
     void playing_data();
     void playing();
+    void closingTheLyricsLoadsNothing();
 };
 
 void PanelInTheAppTest::playing_data()
@@ -81,6 +82,28 @@ void PanelInTheAppTest::playing()
     app.send("grab " + file.toUtf8());
     QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
     QVERIFY(!QImage(file).isNull());
+}
+
+// The lyrics fade out as they were when they close, also when a new track closes them: nothing is
+// built again for the fade, so no spinner shows and no lyrics are asked for the new track before
+// its own prefetch.
+void PanelInTheAppTest::closingTheLyricsLoadsNothing()
+{
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}}, {QStringLiteral("ORBEL_REDUCE_MOTION=0")});
+    QVERIFY(app.reaches("main"));
+    QVERIFY(app.clickWhenShown("navLibrary4"));   // the liked songs
+    QVERIFY(app.clickWhenShown("number"));
+    QVERIFY(app.waitShown("sourceBadge"));
+    QVERIFY(app.clickWhenShown("lyricsButton"));
+    QVERIFY(app.waitShown("lyricsPanel"));
+    // Past the first track's own prefetch (3 s into it), so that nothing more is due for it.
+    QTest::qWait(4000);
+    standin().clearRequests(QStringLiteral("lyrics"));
+
+    QVERIFY(app.clickWhenShown("panelNextButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(!app.shows("lyricsPanel"), 5000);
+    QTest::qWait(800);   // well before the new track's prefetch, at 3 s
+    QCOMPARE(standin().requests(QStringLiteral("lyrics")).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(PanelInTheAppTest)

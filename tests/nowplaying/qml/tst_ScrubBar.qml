@@ -95,9 +95,11 @@ Item {
 
         function test_times_and_seek_once_on_release_data() {
             return [
-                { tag: "nothing current", current: null, position: 0, elapsed: "0:00", remaining: "-0:01", enabled: false },
+                // Nothing is left of no track: not the second the bar counts it as.
+                { tag: "nothing current", current: null, position: 0, elapsed: "0:00", remaining: "-0:00", enabled: false },
                 { tag: "a track", current: { id: "spotify:1", duration: 200 }, position: 50, elapsed: "0:50", remaining: "-2:30", enabled: true },
-                { tag: "a track of no length", current: { id: "spotify:1", duration: 0 }, position: 1, elapsed: "0:01", remaining: "-0:00", enabled: true }
+                { tag: "a track of no length", current: { id: "spotify:1", duration: 0 }, position: 1, elapsed: "0:01", remaining: "-0:00", enabled: true },
+                { tag: "a track of no length, at its start", current: { id: "spotify:1", duration: 0 }, position: 0, elapsed: "0:00", remaining: "-0:00", enabled: true }
             ]
         }
         function test_times_and_seek_once_on_release(data) {
@@ -117,6 +119,48 @@ Item {
             mouseRelease(bar, 225, 7)
             compare(player.seeks, [0.75 * Math.max(data.current.duration, 1)])
             compare(scrubber.scrubbing, undefined)
+        }
+
+        // A new track moves the bar from where it was to the new track's progress in a short ease,
+        // whichever the player moves first, its track or its position, and however far apart.
+        function test_new_track_eases_the_bar_data() {
+            return [
+                { tag: "track and position at once", positionLater: 0 },
+                { tag: "position a moment after the track", positionLater: 60 }
+            ]
+        }
+        function test_new_track_eases_the_bar(data) {
+            const player = createTemporaryObject(playerComponent, root, { current: { id: "spotify:1", duration: 200 }, position: 100 })
+            const scrubber = createTemporaryObject(scrubberComponent, root, { player: player, width: 300 })
+            const bar = findChild(scrubber, "positionBar")
+            compare(bar.fraction, 0.5)
+            wait(20)
+            player.current = { id: "spotify:2", duration: 100 }
+            if (data.positionLater > 0)
+                wait(data.positionLater)
+            player.position = 0
+            verify(bar.fraction > 0.05, "the bar eases rather than jumps: " + bar.fraction)
+            tryCompare(bar, "fraction", 0, 1000)
+            // Then it follows the player again at once.
+            player.position = 25
+            compare(bar.fraction, 0.25)
+        }
+
+        // The times keep their width as the seconds go by: the typeface's figures are all of one
+        // width (Qt 6.4 cannot ask a font for its tabular figures, so it has to be one that draws
+        // them by default).
+        function test_digits_take_one_width() {
+            const player = createTemporaryObject(playerComponent, root, { current: { id: "spotify:1", duration: 200 }, position: 0 })
+            const scrubber = createTemporaryObject(scrubberComponent, root, { player: player, width: 300 })
+            const elapsed = findChild(scrubber, "elapsed")
+            const widths = {}
+            for (const seconds of [0, 11, 58, 111, 188]) {
+                player.position = seconds
+                widths[elapsed.text] = elapsed.width
+            }
+            compare(Object.keys(widths).length, 5)
+            for (const text in widths)
+                compare(widths[text], widths["0:00"], text)
         }
     }
 }

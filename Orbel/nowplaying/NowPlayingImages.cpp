@@ -1,0 +1,486 @@
+#include "nowplaying/NowPlayingImages.h"
+
+#include "core/MusicProvider.h"
+#include "design/Theme.h"
+#include "nowplaying/CoverImages.h"
+#include "nowplaying/RecordFaces.h"
+#include "nowplaying/VinylStyle.h"
+
+#include <QCache>
+#include <QCoreApplication>
+#include <QHash>
+#include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QQmlEngine>
+#include <QQuickTextureFactory>
+#include <QThreadPool>
+#include <QUrlQuery>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The largest side an image is made at, whatever the address asks.
+constexpr int maxSide = 4096;
+constexpr qint64 cacheKiB = 32 * 1024;
+
+class Response;
+
+// Where a finished image goes: the response while it lives (cleared when it is destroyed, so work
+// that ends later delivers to nobody).
+struct Slot
+{
+    QMutex mutex;
+    Response *response = nullptr;
+};
+
+class Response : public QQuickImageResponse
+{
+public:
+    Response() : m_slot(std::make_shared<Slot>()) { m_slot->response = this; }
+    ~Response() override
+    {
+        QMutexLocker lock(&m_slot->mutex);
+        m_slot->response = nullptr;
+    }
+    std::shared_ptr<Slot> slot() const { return m_slot; }
+
+    QQuickTextureFactory *textureFactory() const override
+    {
+        return m_image.isNull() ? nullptr : QQuickTextureFactory::textureFactoryForImage(m_image);
+    }
+    QString errorString() const override { return m_error; }
+
+    // From any thread; the response finishes on its own thread.
+    static void deliver(const std::shared_ptr<Slot> &slot, const QImage &image)
+    {
+        QMutexLocker lock(&slot->mutex);
+        if (!slot->response)
+            return;
+        Response *response = slot->response;
+        QMetaObject::invokeMethod(response, [response, image] {
+            response->m_image = image;
+            response->m_error = image.isNull() ? QStringLiteral("no image") : QString();
+            emit response->finished();
+        }, Qt::QueuedConnection);
+    }
+
+private:
+    std::shared_ptr<Slot> m_slot;
+    QImage m_image;
+    QString m_error;
+};
+
+enum class Operation { face, grooves, sheen, discShadow, lyricsEdge };
+
+struct Request
+{
+    Operation operation = Operation::face;
+    double side = 0;          // points
+    int pixels = 0;           // the side made, in pixels (for a shadow: its whole image)
+    double scale = 1;         // pixels per point
+    QString style;
+    QString provider;
+    QUrl cover;
+    // The lyrics' edge: the backdrop's size and the part of it made, in points.
+    QSizeF backdrop;
+    QRectF part;
+    bool top = true;
+    double devicePixelRatio = 1;
+};
+
+QUrl address(const QString &operation, QUrlQuery query)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("image"));
+    url.setHost(QStringLiteral("nowplaying"));
+    url.setPath(QLatin1Char('/') + operation);
+    url.setQuery(query);
+    return url;
+}
+
+QString number(qreal value)
+{
+    return QString::number(value, 'g', 10);
+}
+
+QString encoded(const QUrl &source)
+{
+    return QString::fromLatin1(source.toEncoded().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+// The cover of an address: none without one, and none for an address the functions below would
+// not make (an address made by hand gets no further); nothing at all when it is not readable.
+std::optional<QUrl> coverOf(const QUrlQuery &query)
+{
+    if (!query.hasQueryItem(QStringLiteral("cover")))
+        return QUrl();
+    const auto decoded = QByteArray::fromBase64Encoding(query.queryItemValue(QStringLiteral("cover")).toLatin1(),
+                                                        QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return CoverImages::allowedSource(QUrl(QString::fromUtf8(*decoded), QUrl::StrictMode));
+}
+
+std::optional<double> numberOf(const QUrlQuery &query, const QString &key)
+{
+    bool ok = false;
+    const double value = query.queryItemValue(key).toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::abs(value) > 100'000)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Request> parseEdge(const QUrlQuery &query, QSize requested)
+{
+    Request r;
+    r.operation = Operation::lyricsEdge;
+    const auto w = numberOf(query, QStringLiteral("w"));
+    const auto h = numberOf(query, QStringLiteral("h"));
+    const auto x = numberOf(query, QStringLiteral("x"));
+    const auto y = numberOf(query, QStringLiteral("y"));
+    const auto bw = numberOf(query, QStringLiteral("bw"));
+    const auto bh = numberOf(query, QStringLiteral("bh"));
+    const auto dpr = numberOf(query, QStringLiteral("dpr"));
+    const auto cover = coverOf(query);
+    if (!w || !h || !x || !y || !bw || !bh || !dpr || !cover || *w <= 0 || *h <= 0 || *bw <= 0 || *bh <= 0
+        || *dpr <= 0 || *dpr > 8 || *w > maxSide || *h > maxSide)
+        return std::nullopt;
+    r.backdrop = QSizeF(*w, *h);
+    r.part = QRectF(*x, *y, *bw, *bh);
+    r.top = query.queryItemValue(QStringLiteral("top")) == QLatin1String("1");
+    r.devicePixelRatio = *dpr;
+    r.cover = *cover;
+    r.side = *bw;
+    r.pixels = std::clamp(requested.width() > 0 ? requested.width() : int(std::ceil(*bw)), 1, maxSide);
+    r.scale = r.pixels / *bw;
+    return r;
+}
+
+// The pixel size of the backdrop's blurred cover as its `Image` asks for it: its size in whole
+// points times the device pixel ratio.
+QSize backdropPixels(const Request &r)
+{
+    return QSize(std::max(1, int(qRound(r.backdrop.width()) * r.devicePixelRatio)),
+                 std::max(1, int(qRound(r.backdrop.height()) * r.devicePixelRatio)));
+}
+
+// The part of the backdrop under the lyrics' edge, from opaque at the edge to clear.
+QImage lyricsEdge(const Request &r, const QImage &blurred)
+{
+    const QSize size(r.pixels, std::max(1, int(std::lround(r.part.height() * r.scale))));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    if (!blurred.isNull()) {
+        // As the view draws it: the blurred cover filling the backdrop, enlarged about its centre.
+        const double k = r.scale;
+        const QSizeF grown = r.backdrop * NowPlayingImages::backdropScale;
+        const QRectF target((r.backdrop.width() - grown.width()) / 2 - r.part.x(),
+                            (r.backdrop.height() - grown.height()) / 2 - r.part.y(), grown.width(), grown.height());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setOpacity(NowPlayingImages::backdropCoverOpacity);
+        painter.drawImage(QRectF(target.x() * k, target.y() * k, target.width() * k, target.height() * k), blurred);
+        painter.setOpacity(1);
+    }
+    painter.fillRect(image.rect(), QColor::fromRgbF(0, 0, 0, float(NowPlayingImages::backdropShade)));
+    QLinearGradient ramp(0, 0, 0, size.height());
+    ramp.setColorAt(0, QColor::fromRgbF(0, 0, 0, r.top ? 1 : 0));
+    ramp.setColorAt(1, QColor::fromRgbF(0, 0, 0, r.top ? 0 : 1));
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.fillRect(image.rect(), ramp);
+    return image;
+}
+
+std::optional<Request> parse(const QString &id, QSize requested)
+{
+    const qsizetype mark = id.indexOf(QLatin1Char('?'));
+    if (mark < 0)
+        return std::nullopt;
+    static const QHash<QString, Operation> operations{
+        {QStringLiteral("face"), Operation::face},
+        {QStringLiteral("grooves"), Operation::grooves},
+        {QStringLiteral("sheen"), Operation::sheen},
+        {QStringLiteral("discshadow"), Operation::discShadow},
+        {QStringLiteral("lyricsedge"), Operation::lyricsEdge},
+    };
+    const auto operation = operations.constFind(id.left(mark));
+    if (operation == operations.cend())
+        return std::nullopt;
+    const QUrlQuery query(id.mid(mark + 1));
+    Request r;
+    r.operation = *operation;
+    if (r.operation == Operation::lyricsEdge)
+        return parseEdge(query, requested);
+    bool ok = false;
+    r.side = query.queryItemValue(QStringLiteral("side")).toDouble(&ok);
+    if (!ok || !std::isfinite(r.side) || r.side <= 0 || r.side > maxSide)
+        return std::nullopt;
+    // The whole image shown, in points: a shadow's margins included.
+    const double shown = r.operation == Operation::discShadow
+        ? r.side + 2 * RecordFaces::shadowMargin(NowPlayingImages::discShadowBlur) : r.side;
+    const int asked = requested.width() > 0 ? requested.width() : int(std::ceil(shown));
+    r.pixels = std::clamp(asked, 1, maxSide);
+    r.scale = r.pixels / shown;
+    if (r.operation == Operation::face) {
+        r.style = query.queryItemValue(QStringLiteral("style"));
+        r.provider = query.queryItemValue(QStringLiteral("provider"));
+        const auto cover = coverOf(query);
+        if (!cover)
+            return std::nullopt;
+        r.cover = *cover;
+    }
+    return r;
+}
+
+// A record photograph from the app's images, decoded once and kept for the next sizes.
+QImage photograph(const QString &file)
+{
+    static QMutex mutex;
+    static QCache<QString, QImage> photographs(64 * 1024);
+    {
+        QMutexLocker lock(&mutex);
+        if (const QImage *known = photographs.object(file))
+            return *known;
+    }
+    const QUrl url = VinylStyleCatalogue::image(file);
+    QImage image;
+    if (!url.isEmpty())
+        image = QImageReader(QLatin1Char(':') + url.path()).read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!image.isNull()) {
+        QMutexLocker lock(&mutex);
+        photographs.insert(file, new QImage(image), std::max<qint64>(1, image.sizeInBytes() / 1024));
+    }
+    return image;
+}
+
+// The side, in pixels, of the cover drawn on a face of `r`: the label's, or the whole face's.
+int coverPixels(const Request &r, const VinylStyle &style)
+{
+    if (style.kindName() == QLatin1String("artwork"))
+        return r.pixels;
+    return std::max(1, int(std::lround(style.label() * r.pixels)));
+}
+
+QImage make(const Request &r, const QImage &cover)
+{
+    switch (r.operation) {
+    case Operation::face: {
+        const VinylStyle style = VinylStyle::named(r.style);
+        const auto gradient = Theme::providerGradient(providerFromId(r.provider));
+        if (style.kindName() == QLatin1String("artwork"))
+            return RecordFaces::artwork(cover, gradient, r.pixels, r.scale);
+        return RecordFaces::photo(style, photograph(style.file()), cover, gradient, r.pixels, r.scale);
+    }
+    case Operation::grooves:
+        return RecordFaces::grooves(r.pixels, r.scale);
+    case Operation::sheen:
+        return RecordFaces::sheen(r.pixels);
+    case Operation::discShadow:
+        return RecordFaces::discShadow(r.side, NowPlayingImages::discShadowBlur, NowPlayingImages::discShadowOpacity, r.scale);
+    case Operation::lyricsEdge:
+        return lyricsEdge(r, cover);
+    }
+    return {};
+}
+
+// The process's turntable images: the cache, the requests waiting for an image being made, the
+// threads that make them.
+class Work
+{
+public:
+    static Work &instance()
+    {
+        static Work work;
+        return work;
+    }
+
+    void request(const QString &key, const Request &r, const std::shared_ptr<Slot> &slot)
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (const QImage *cached = m_cache.object(key)) {
+                Response::deliver(slot, *cached);
+                return;
+            }
+            auto waiting = m_waiting.find(key);
+            if (waiting != m_waiting.end()) {
+                waiting->append(slot);
+                return;
+            }
+            m_waiting.insert(key, {slot});
+        }
+        if ((r.operation != Operation::face && r.operation != Operation::lyricsEdge) || r.cover.isEmpty()) {
+            m_pool.start([this, key, r] { finish(key, make(r, {})); });
+            return;
+        }
+        if (r.operation == Operation::lyricsEdge) {
+            CoverImages::blurred(r.cover, r.backdrop, backdropPixels(r), NowPlayingImages::backdropBlur,
+                                 [this, key, r](const QImage &blurred) {
+                m_pool.start([this, key, r, blurred] { finish(key, make(r, blurred)); });
+            });
+            return;
+        }
+        const VinylStyle style = VinylStyle::named(r.style);
+        // A cover that cannot be had leaves the gradient: the face is made all the same.
+        CoverImages::circle(r.cover, coverPixels(r, style), [this, key, r](const QImage &cover) {
+            m_pool.start([this, key, r, cover] { finish(key, make(r, cover)); });
+        });
+    }
+
+    int prepared() const { return m_prepared.load(); }
+
+    void clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_cache.clear();
+    }
+
+private:
+    Work()
+    {
+        m_pool.setMaxThreadCount(2);
+        m_cache.setMaxCost(cacheKiB);
+        // Work still queued when the application ends is dropped, and what runs is awaited, while
+        // the application still exists: painting during the static teardown that follows would
+        // reach the painter's shared state after it is gone.
+        qAddPostRoutine([] { instance().stop(); });
+    }
+
+    void stop()
+    {
+        m_pool.clear();
+        m_pool.waitForDone();
+    }
+
+    void finish(const QString &key, const QImage &image)
+    {
+        QList<std::shared_ptr<Slot>> waiters;
+        {
+            QMutexLocker lock(&m_mutex);
+            waiters = m_waiting.take(key);
+            if (!image.isNull()) {
+                ++m_prepared;
+                m_cache.insert(key, new QImage(image), std::max<qint64>(1, image.sizeInBytes() / 1024));
+            }
+        }
+        for (const auto &slot : waiters)
+            Response::deliver(slot, image);
+    }
+
+    QMutex m_mutex;
+    QCache<QString, QImage> m_cache;
+    QHash<QString, QList<std::shared_ptr<Slot>>> m_waiting;
+    std::atomic<int> m_prepared{0};
+    QThreadPool m_pool;
+};
+
+} // namespace
+
+NowPlayingImages *NowPlayingImages::create(QQmlEngine *engine, QJSEngine *)
+{
+    install(engine);
+    return new NowPlayingImages(nullptr);
+}
+
+void NowPlayingImages::install(QQmlEngine *engine)
+{
+    if (engine && !engine->imageProvider(QStringLiteral("nowplaying")))
+        engine->addImageProvider(QStringLiteral("nowplaying"), new NowPlayingImageProvider);
+}
+
+int NowPlayingImages::discShadowMargin() const
+{
+    return int(RecordFaces::shadowMargin(discShadowBlur));
+}
+
+QUrl NowPlayingImages::face(const QString &styleId, const QUrl &cover, const QString &provider, qreal side) const
+{
+    if (!(side > 0))
+        return {};
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("side"), number(side));
+    query.addQueryItem(QStringLiteral("style"), VinylStyle::named(styleId).id);
+    if (providerFromId(provider))
+        query.addQueryItem(QStringLiteral("provider"), provider);
+    const QUrl source = CoverImages::allowedSource(cover);
+    if (!source.isEmpty())
+        query.addQueryItem(QStringLiteral("cover"), encoded(source));
+    return address(QStringLiteral("face"), query);
+}
+
+QUrl NowPlayingImages::grooves(qreal side) const
+{
+    if (!(side > 0))
+        return {};
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("side"), number(side));
+    return address(QStringLiteral("grooves"), query);
+}
+
+QUrl NowPlayingImages::sheen(qreal side) const
+{
+    if (!(side > 0))
+        return {};
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("side"), number(side));
+    return address(QStringLiteral("sheen"), query);
+}
+
+QUrl NowPlayingImages::discShadow(qreal side) const
+{
+    if (!(side > 0))
+        return {};
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("side"), number(side));
+    return address(QStringLiteral("discshadow"), query);
+}
+
+QUrl NowPlayingImages::lyricsEdge(const QUrl &cover, qreal backdropWidth, qreal backdropHeight, qreal x, qreal y,
+                                  qreal width, qreal height, bool top, qreal devicePixelRatio) const
+{
+    if (!(backdropWidth > 0 && backdropHeight > 0 && width > 0 && height > 0 && devicePixelRatio > 0))
+        return {};
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("w"), number(backdropWidth));
+    query.addQueryItem(QStringLiteral("h"), number(backdropHeight));
+    query.addQueryItem(QStringLiteral("x"), number(x));
+    query.addQueryItem(QStringLiteral("y"), number(y));
+    query.addQueryItem(QStringLiteral("bw"), number(width));
+    query.addQueryItem(QStringLiteral("bh"), number(height));
+    query.addQueryItem(QStringLiteral("top"), top ? QStringLiteral("1") : QStringLiteral("0"));
+    query.addQueryItem(QStringLiteral("dpr"), number(devicePixelRatio));
+    const QUrl source = CoverImages::allowedSource(cover);
+    if (!source.isEmpty())
+        query.addQueryItem(QStringLiteral("cover"), encoded(source));
+    return address(QStringLiteral("lyricsedge"), query);
+}
+
+QQuickImageResponse *NowPlayingImageProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
+{
+    auto *response = new Response;
+    const auto request = parse(id, requestedSize);
+    if (!request) {
+        Response::deliver(response->slot(), {});
+        return response;
+    }
+    const QString key = id + QStringLiteral("@%1x%2").arg(request->pixels).arg(requestedSize.height());
+    Work::instance().request(key, *request, response->slot());
+    return response;
+}
+
+int NowPlayingImageProvider::preparedCount()
+{
+    return Work::instance().prepared();
+}
+
+void NowPlayingImageProvider::clearCache()
+{
+    Work::instance().clear();
+}
