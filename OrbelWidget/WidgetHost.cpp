@@ -81,6 +81,14 @@ void WidgetHost::showDueEntries()
         m_shown = due;
         show(entries[due]);
     }
+    if (m_current.state && m_provider->writerGone(*m_current.state)) {
+        // The application ended without storing the track paused: read the store again, which
+        // now says paused, and stop waking.
+        m_timer.stop();
+        m_nextWake.reset();
+        reload();
+        return;
+    }
     if (due + 1 < entries.size()) {
         const double next = entries[due + 1].date;
         m_nextWake = next;
