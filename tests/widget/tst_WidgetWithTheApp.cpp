@@ -3,9 +3,7 @@
 // reload signal, the widget's own buttons drive the app's player, a quit leaves it paused, and an
 // app killed while it plays leaves the widget paused and the host program idle.
 
-#include "AppHarness.h"
-
-#include "common/Standin.h"
+#include "common/AppFixture.h"
 
 #include "WidgetHost.h"
 #include "WidgetImages.h"
@@ -61,30 +59,25 @@ double processorSeconds(qint64 pid)
 
 } // namespace
 
-class WidgetWithTheAppTest : public QObject
+class WidgetWithTheAppTest : public AppFixture
 {
     Q_OBJECT
 
+public:
+    WidgetWithTheAppTest()
+        : AppFixture(QJsonObject{{"newDeviceProviders", QJsonArray{"deezer"}}})
+    {
+    }
+
 private slots:
-    void initTestCase();
     void buttonsDriveThePlayerAndChangesComeBack();
     void killedAppLeavesTheHostStill();
 };
 
-void WidgetWithTheAppTest::initTestCase()
-{
-    if (standinBasePort() < 0)
-        QSKIP("this build's configuration points at other services than the stand-in");
-}
-
 void WidgetWithTheAppTest::buttonsDriveThePlayerAndChangesComeBack()
 {
-    Standin standin(standinBasePort());
-    QVERIFY2(standin.isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
-    standin.setSettings(QJsonObject{{"newDeviceProviders", QJsonArray{"deezer"}}});
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
+    QVERIFY(app.reaches("main"));
 
     // This process is the widget host of the app's session: its bus and its app-group store.
     const QString bus = app.busAddress(10000);
