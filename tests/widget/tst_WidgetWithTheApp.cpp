@@ -142,10 +142,7 @@ void WidgetWithTheAppTest::buttonsDriveThePlayerAndChangesComeBack()
 // reads it as paused within a few seconds, and the host program then uses no processor time.
 void WidgetWithTheAppTest::killedAppLeavesTheHostStill()
 {
-    Standin standin(standinBasePort());
-    QVERIFY2(standin.isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
-    standin.setSettings(QJsonObject{{"newDeviceProviders", QJsonArray{"deezer"}}});
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
     QVERIFY(app.started());
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
     const QString bus = app.busAddress(10000);
