@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QtConcurrent>
 
@@ -83,6 +84,8 @@ QCoro::Task<QImage> CoverLoader::load(std::optional<QString> text, int maxPixelS
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, capBody);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, capBody);
+    // The transfer time-out only counts silence; this bounds the whole of it.
+    QTimer::singleShot(limits.deadlineMs, reply, [reply] { reply->abort(); });
     co_await reply;
 
     const bool usable = answered(reply->error()) && reply->bytesAvailable() <= limits.maxBytes;

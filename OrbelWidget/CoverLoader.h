@@ -10,14 +10,16 @@
 class QNetworkAccessManager;
 
 // Downloads a track's cover for the widget and decodes it as a thumbnail. Only http and https
-// addresses are fetched; a transfer that stalls past the time-out or a body past the cap is
-// dropped, and decoding is bounded, so a slow or hostile server costs the timeline a missing
-// cover and nothing more. Answers go through a disk cache, so reloads do not fetch again.
+// addresses are fetched; a transfer that stalls past the time-out, one that is not over by the
+// deadline (a server that trickles bytes never stalls) or a body past the cap is dropped, and
+// decoding is bounded, so a slow or hostile server costs the timeline a missing cover and nothing
+// more. Answers go through a disk cache, so reloads do not fetch again.
 class CoverLoader
 {
 public:
     struct Limits {
-        int timeoutMs = 10000;
+        int timeoutMs = 10000;    // silence
+        int deadlineMs = 15000;   // the whole transfer
         qint64 maxBytes = 5 * 1024 * 1024;
         int allocationLimitMiB = 64;
     };

@@ -24,6 +24,22 @@ QFuture<QImage> vinylOnThePool(const Record &record, double side, WidgetFamily f
     return QtConcurrent::run([record, side, family, bundle] { return Provider::vinylImage(record, side, family, bundle); });
 }
 
+struct Reading {
+    std::optional<NowPlaying> state;
+    bool writerGone = false;
+};
+
+// The store and whether its writer still runs (both read files), on the worker pool.
+QFuture<Reading> readOnThePool(const Provider::StateReader &readState, const Provider::WriterCheck &writerRunning)
+{
+    return QtConcurrent::run([readState, writerRunning] {
+        Reading reading{readState(), false};
+        if (reading.state && reading.state->playing && reading.state->writer)
+            reading.writerGone = !writerRunning(*reading.state->writer);
+        return reading;
+    });
+}
+
 } // namespace
 
 Provider::Provider()
@@ -32,6 +48,7 @@ Provider::Provider()
       m_fetchCover([](std::optional<QString> url, int maxPixelSize) {
           return CoverLoader::shared().load(std::move(url), maxPixelSize);
       }),
+      m_writerRunning([](const NowPlayingWriter &writer) { return writer.isRunning(); }),
       m_bundle(QStringLiteral(":/widget"))
 {
 }
@@ -65,11 +82,15 @@ QCoro::Task<QList<Entry>> Provider::loadEntries(WidgetStyle style, WidgetContext
     const Clock clock = m_clock;
     const StateReader readState = m_readState;
     const CoverFetch fetchCover = m_fetchCover;
+    const WriterCheck writerRunning = m_writerRunning;
     const QString bundle = m_bundle;
 
     // The store and the pictures are read on the worker pool, never on the window's thread.
-    QFuture<std::optional<NowPlaying>> reading = QtConcurrent::run(readState);
-    const std::optional<NowPlaying> state = co_await reading;
+    QFuture<Reading> reading = readOnThePool(readState, writerRunning);
+    const Reading read = co_await reading;
+    std::optional<NowPlaying> state = read.state;
+    if (read.writerGone)
+        state = stoppedAt(*state, clock());
     const QString styleId = state ? state->vinyl : QStringLiteral("classic");
     const std::optional<Record> record = Record::forStyle(styleId);
     const double side = std::min(context.displaySize.width(), context.displaySize.height());
@@ -99,6 +120,19 @@ QCoro::Task<QList<Entry>> Provider::loadEntries(WidgetStyle style, WidgetContext
         entries.append(entry);
     }
     co_return entries;
+}
+
+bool Provider::writerGone(const NowPlaying &state) const
+{
+    return state.playing && state.writer && !m_writerRunning(*state.writer);
+}
+
+NowPlaying Provider::stoppedAt(NowPlaying state, double now)
+{
+    state.position = state.livePosition(now);
+    state.at = now;
+    state.playing = false;
+    return state;
 }
 
 int Provider::furtherEntries(const std::optional<NowPlaying> &state, double now, bool forTimeline)

@@ -27,13 +27,16 @@ struct Timeline {
 // Turns the application's now-playing snapshot into the widget's timeline: one entry per second
 // while a track plays (at most ten minutes ahead), one entry otherwise. Each call reads the
 // snapshot, the vinyl image and the cover afresh and keeps nothing. It never writes anything
-// and never talks to the application.
+// and never talks to the application. A playing snapshot whose application has ended reads as
+// paused, so a crash does not leave the record turning for ever.
 class Provider
 {
 public:
     using Clock = std::function<double()>;   // seconds since 1970
     using StateReader = std::function<std::optional<NowPlaying>()>;
     using CoverFetch = std::function<QCoro::Task<QImage>(std::optional<QString> url, int maxPixelSize)>;
+    // Whether the application that stored a snapshot still runs (may be asked off the GUI thread).
+    using WriterCheck = std::function<bool(const NowPlayingWriter &writer)>;
 
     // The wall clock, the app-group store, the cover loader and the compiled-in bundle.
     Provider();
@@ -41,6 +44,7 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
     void setStateReader(StateReader reader) { m_readState = std::move(reader); }
     void setCoverFetch(CoverFetch fetch) { m_fetchCover = std::move(fetch); }
+    void setWriterCheck(WriterCheck check) { m_writerRunning = std::move(check); }
     // The folder the vinyl images are looked up in (its top level, then "Vinyls").
     void setBundle(const QString &folder) { m_bundle = folder; }
 
@@ -52,6 +56,12 @@ public:
     // `never` otherwise (the application's reload signal is then the only cue).
     QCoro::Task<Timeline> timeline(WidgetStyle style, WidgetContext context) const;
     QCoro::Task<QList<Entry>> loadEntries(WidgetStyle style, WidgetContext context, bool forTimeline) const;
+
+    // Whether `state` says it plays while the application that stored it has ended (crashed or
+    // killed before it could store the track paused). A snapshot that names no writer cannot tell.
+    bool writerGone(const NowPlaying &state) const;
+    // Such a snapshot as it reads: paused where it had got to at `now`.
+    static NowPlaying stoppedAt(NowPlaying state, double now);
 
     // How many entries follow the first one at `now`: 0 unless a timeline of a playing snapshot;
     // otherwise the whole seconds left, at least 1 and at most 600.
@@ -71,5 +81,6 @@ private:
     Clock m_clock;
     StateReader m_readState;
     CoverFetch m_fetchCover;
+    WriterCheck m_writerRunning;
     QString m_bundle;
 };

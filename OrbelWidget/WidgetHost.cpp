@@ -1,12 +1,17 @@
 #include "WidgetHost.h"
 
 #include "WidgetImages.h"
+#include "appearance/SystemAppearance.h"
 #include "playback/WidgetCommand.h"
 
 #include <QDBusConnection>
 #include <QDateTime>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QPointer>
 
+#include <atomic>
 #include <cmath>
 
 WidgetHost::WidgetHost(std::shared_ptr<Provider> provider, WidgetPlacements placements, QString placement,
@@ -19,11 +24,37 @@ WidgetHost::WidgetHost(std::shared_ptr<Provider> provider, WidgetPlacements plac
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &WidgetHost::showDueEntries);
+    connect(&SystemAppearance::instance(), &SystemAppearance::schemeChanged, this, &WidgetHost::followAppearance);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+    followAppearance();
+}
+
+void WidgetHost::followAppearance()
+{
+    // The desktop's choice (the portal, or ORBEL_COLOR_SCHEME); without one, the palette's.
+    const SystemAppearance &appearance = SystemAppearance::instance();
+    bool dark = appearance.prefersDark();
+    if (appearance.scheme() == SystemAppearance::Scheme::noPreference && qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    if (dark == m_systemDark)
+        return;
+    m_systemDark = dark;
+    emit systemDarkChanged();
+}
+
+bool WidgetHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+        followAppearance();
+    return QObject::eventFilter(watched, event);
 }
 
 void WidgetHost::start()
 {
-    show(m_provider->placeholder());
+    const Entry placeholder = m_provider->placeholder();
+    publishDisc(placeholder);
+    show(placeholder);
     reload();
 }
 
@@ -63,7 +94,7 @@ QCoro::Task<> WidgetHost::request()
     m_shown = -1;
     m_timer.stop();
     m_nextWake.reset();
-    publishImages();
+    publishDisc(m_timeline.entries.first());
     showDueEntries();
     emit timelineShown();
 }
@@ -80,6 +111,14 @@ void WidgetHost::showDueEntries()
     if (due != m_shown) {
         m_shown = due;
         show(entries[due]);
+    }
+    if (m_current.state && m_provider->writerGone(*m_current.state)) {
+        // The application ended without storing the track paused: read the store again, which
+        // now says paused, and stop waking.
+        m_timer.stop();
+        m_nextWake.reset();
+        reload();
+        return;
     }
     if (due + 1 < entries.size()) {
         const double next = entries[due + 1].date;
@@ -99,17 +138,18 @@ void WidgetHost::show(const Entry &entry)
     emit entryChanged();
 }
 
-void WidgetHost::publishImages()
+void WidgetHost::publishDisc(const Entry &entry)
 {
     if (!m_images)
         return;
-    // New keys per timeline, so the views load the new pictures instead of a cached one.
-    const QString suffix = QString::number(m_generation);
-    m_images->remove(QStringLiteral("vinyl/") + QString::number(m_generation - 1));
-    m_images->remove(QStringLiteral("cover/") + QString::number(m_generation - 1));
-    const Entry &first = m_timeline.entries.first();
-    m_vinylUrl = m_images->put(QStringLiteral("vinyl/") + suffix, first.vinyl);
-    m_coverUrl = m_images->put(QStringLiteral("cover/") + suffix, first.cover);
+    // A new key per timeline, so the views load the new face instead of one they hold; unique in
+    // the process, since the engine's picture cache outlives any one host.
+    static std::atomic<quint64> discs = 0;
+    const QString previous = m_discKey;
+    m_discKey = QStringLiteral("t%1").arg(++discs);
+    m_faceUrl = m_images->putDisc(m_discKey, {entry.record, entry.vinyl, entry.cover});
+    if (!previous.isEmpty())
+        m_images->removeDisc(previous);
 }
 
 QVariantMap WidgetHost::entryMap() const
@@ -123,8 +163,9 @@ QVariantMap WidgetHost::entryMap() const
         {QStringLiteral("angle"), e.angle()},
         {QStringLiteral("turn"), e.turn() ? QVariant(*e.turn()) : QVariant()},
         {QStringLiteral("spins"), e.discSpins()},
-        {QStringLiteral("vinyl"), e.vinyl.isNull() ? QString() : m_vinylUrl},
-        {QStringLiteral("cover"), e.cover.isNull() ? QString() : m_coverUrl},
+        {QStringLiteral("face"), m_faceUrl},
+        {QStringLiteral("hasCover"), !e.cover.isNull()},
+        {QStringLiteral("hasVinyl"), !e.vinyl.isNull()},
     };
     if (e.state) {
         map.insert(QStringLiteral("title"), e.state->title);

@@ -19,6 +19,9 @@ class WidgetImages;
 // timeline, shows each entry at its date, asks again after the last entry when the policy is
 // `atEnd`, and asks again whenever the application sends its reload signal for the kind
 // "NowPlaying". The views read `entry`; the size and "Fond" choice are kept per placement.
+// While a track plays it also asks again as soon as the application that stored it has ended, so
+// a crashed application leaves a still widget that costs nothing, not one that turns for ever.
+// `systemDark` follows the desktop's appearance while the host runs.
 class WidgetHost : public QObject
 {
     Q_OBJECT
@@ -32,6 +35,7 @@ class WidgetHost : public QObject
     Q_PROPERTY(QString description READ description CONSTANT)
     Q_PROPERTY(QString backgroundTitle READ backgroundTitle CONSTANT)
     Q_PROPERTY(QVariantList backgroundChoices READ backgroundChoices CONSTANT)
+    Q_PROPERTY(bool systemDark READ systemDark NOTIFY systemDarkChanged)
 
 public:
     // `images` (may be null) receives each timeline's pictures for the views.
@@ -65,6 +69,9 @@ public:
     QString description() const { return NowPlayingWidget::description(); }
     QString backgroundTitle() const { return WidgetBackgrounds::typeDisplayText(); }
     QVariantList backgroundChoices() const;
+    bool systemDark() const { return m_systemDark; }
+    // The host's clock (seconds since 1970), which the views' live bar and time follow.
+    Q_INVOKABLE double now() const { return m_clock(); }
 
     // Keeps the choice for this placement and asks for a timeline with it; an unknown value
     // changes nothing.
@@ -75,8 +82,12 @@ signals:
     void entryChanged();
     void familyChanged();
     void backgroundChanged();
+    void systemDarkChanged();
     // A timeline was received and its first due entry shown.
     void timelineShown();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void onReloadSignal(const QDBusMessage &message);
@@ -84,7 +95,10 @@ private slots:
 private:
     QCoro::Task<> request();
     void show(const Entry &entry);
-    void publishImages();
+    // Hands the disc of `entry` (shared by its whole timeline) to the views, and lets go of the
+    // previous one: only what is shown is kept.
+    void publishDisc(const Entry &entry);
+    void followAppearance();
 
     std::shared_ptr<Provider> m_provider;
     WidgetPlacements m_placements;
@@ -96,10 +110,11 @@ private:
     Timeline m_timeline;
     qsizetype m_shown = -1;
     Entry m_current;
-    QString m_vinylUrl;
-    QString m_coverUrl;
+    QString m_discKey;
+    QString m_faceUrl;
     int m_generation = 0;
     int m_requests = 0;
     QTimer m_timer;
     std::optional<double> m_nextWake;
+    bool m_systemDark = false;
 };

@@ -35,16 +35,30 @@ public:
         }
         m_pool.start([this] {
             std::optional<QByteArray> bytes;
+            std::function<void()> beforeWrite;
             {
                 QMutexLocker locker(&m_mutex);
                 bytes.swap(m_pending);
+                beforeWrite = m_beforeWrite;
             }
-            if (bytes)
-                writeFile(*bytes);
+            if (!bytes)
+                return;
+            if (beforeWrite)
+                beforeWrite();
+            writeFile(*bytes);
         });
     }
 
     void flush() { m_pool.waitForDone(); }
+
+    // Runs `task` on the writer's thread after every write asked for before it.
+    void after(std::function<void()> task) { m_pool.start(std::move(task)); }
+
+    void setBeforeWrite(std::function<void()> hook)
+    {
+        QMutexLocker locker(&m_mutex);
+        m_beforeWrite = std::move(hook);
+    }
 
 private:
     void writeFile(const QByteArray &bytes)
@@ -63,6 +77,7 @@ private:
     QString m_path;
     QMutex m_mutex;
     std::optional<QByteArray> m_pending;
+    std::function<void()> m_beforeWrite;
     QThreadPool m_pool;
 };
 
@@ -103,7 +118,11 @@ Defaults::Defaults(const QString &filePath, QObject *parent)
     load();
 }
 
-Defaults::~Defaults() = default;
+Defaults::~Defaults()
+{
+    // Pending writes and their `whenWritten` answers run while the store is still whole.
+    m_writer->flush();
+}
 
 namespace {
 
@@ -246,6 +265,33 @@ void Defaults::reload()
 void Defaults::flush()
 {
     m_writer->flush();
+}
+
+void Defaults::whenWritten(QObject *context, std::function<void()> done)
+{
+    quint64 ticket;
+    {
+        QMutexLocker locker(&m_mutex);
+        ticket = ++m_tickets;
+    }
+    // One writer thread takes its tasks in order, so this one runs after the writes before it.
+    // The answer crosses threads through a queued signal, which Qt drops for a receiver that is gone.
+    // An answer already queued when the connection goes is still delivered: answer once.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    auto answered = std::make_shared<bool>(false);
+    *connection = connect(this, &Defaults::writtenUpTo, context, [connection, answered, ticket, done = std::move(done)](quint64 reached) {
+        if (reached < ticket || *answered)
+            return;
+        *answered = true;
+        QObject::disconnect(*connection);
+        done();
+    }, Qt::QueuedConnection);
+    m_writer->after([this, ticket] { emit writtenUpTo(ticket, QPrivateSignal()); });
+}
+
+void Defaults::setBeforeWriteForTesting(std::function<void()> hook)
+{
+    m_writer->setBeforeWrite(std::move(hook));
 }
 
 // Called with m_mutex held, so snapshots reach the writer in the order of the changes.

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,9 +51,17 @@ public:
     void reload();
     // Waits until every pending write reached the disk.
     void flush();
+    // Runs `done` in `context`'s thread once every change made so far is on disk (or its write
+    // failed), without waiting here; dropped when `context` is destroyed first.
+    void whenWritten(QObject *context, std::function<void()> done);
+
+    // Runs on the writer's thread before each write of the file.
+    void setBeforeWriteForTesting(std::function<void()> hook);
 
 signals:
     void changed(const QString &key);
+    // The writes asked for up to ticket `ticket` are done (see whenWritten).
+    void writtenUpTo(quint64 ticket, QPrivateSignal);
 
 private:
     void load();
@@ -62,4 +71,5 @@ private:
     mutable QMutex m_mutex;
     QJsonObject m_values;
     std::unique_ptr<DefaultsWriter> m_writer;
+    quint64 m_tickets = 0;
 };

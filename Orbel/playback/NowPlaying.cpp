@@ -1,12 +1,110 @@
 #include "playback/NowPlaying.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+QByteArray readSmallFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(4096);
+}
+
+QString bootId()
+{
+    return QString::fromLatin1(readSmallFile(QStringLiteral("/proc/sys/kernel/random/boot_id")).trimmed());
+}
+
+struct ProcessStat {
+    char state = 0;
+    qint64 started = 0;
+};
+
+// The state and start time of a process, from /proc/<pid>/stat. The command name (in brackets)
+// may hold spaces and brackets itself: the fields are counted after its last ')'.
+std::optional<ProcessStat> processStat(qint64 pid)
+{
+    const QByteArray text = readSmallFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    // Field 3 (the state) comes first here; field 22 (the start time) is the 20th.
+    if (fields.size() < 20 || fields[0].isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 started = fields[19].toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return ProcessStat{fields[0].at(0), started};
+}
+
+// An integer a JSON number holds exactly; none otherwise.
+std::optional<qint64> wholeNumber(const QJsonValue &value, double low, double high)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!(number >= low && number <= high) || std::trunc(number) != number)
+        return std::nullopt;
+    return qint64(number);
+}
+
+} // namespace
+
+std::optional<NowPlayingWriter> NowPlayingWriter::self()
+{
+    const qint64 pid = QCoreApplication::applicationPid();
+    const QString boot = bootId();
+    const auto stat = processStat(pid);
+    if (boot.isEmpty() || !stat)
+        return std::nullopt;
+    return NowPlayingWriter{boot, pid, stat->started};
+}
+
+bool NowPlayingWriter::isRunning() const
+{
+    const QString boot = bootId();
+    if (boot.isEmpty())
+        return true;   // no /proc here: nothing can be told
+    if (boot != this->boot)
+        return false;   // written before the machine started again
+    const auto stat = processStat(pid);
+    if (!stat)
+        return false;
+    // A zombie ('Z') or a dead task ('X') has ended; another start time is another program.
+    return stat->state != 'Z' && stat->state != 'X' && stat->started == started;
+}
+
+QJsonObject NowPlayingWriter::toJson() const
+{
+    return QJsonObject{{QStringLiteral("boot"), boot},
+                       {QStringLiteral("pid"), double(pid)},
+                       {QStringLiteral("started"), double(started)}};
+}
+
+std::optional<NowPlayingWriter> NowPlayingWriter::fromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const QJsonValue boot = object.value(QStringLiteral("boot"));
+    const auto pid = wholeNumber(object.value(QStringLiteral("pid")), 1, 4194304);   // the kernel's pid limit
+    const auto started = wholeNumber(object.value(QStringLiteral("started")), 0, 9007199254740992.0);   // 2^53
+    if (!boot.isString() || boot.toString().isEmpty() || !pid || !started)
+        return std::nullopt;
+    return NowPlayingWriter{boot.toString(), *pid, *started};
+}
 
 std::optional<QJsonObject> NowPlaying::toJson() const
 {
@@ -26,6 +124,8 @@ std::optional<QJsonObject> NowPlaying::toJson() const
     // No cover: the key is left out, never null.
     if (cover)
         object.insert(QStringLiteral("cover"), *cover);
+    if (writer)
+        object.insert(QStringLiteral("writer"), writer->toJson());
     return object;
 }
 
@@ -67,6 +167,7 @@ std::optional<NowPlaying> NowPlaying::fromJson(const QJsonObject &object)
         snapshot.cover = cover.toString();
     else if (!cover.isUndefined() && !cover.isNull())
         return std::nullopt;
+    snapshot.writer = NowPlayingWriter::fromJson(object.value(QStringLiteral("writer")));
     return snapshot;
 }
 
@@ -97,10 +198,19 @@ QString NowPlaying::storeFilePath()
 
 std::optional<NowPlaying> NowPlaying::load()
 {
-    QFile file(storeFilePath());
+    // A plain file only (a pipe or a device could be read without end), and never more than the
+    // cap, whatever the size said when it was looked at.
+    const QString path = storeFilePath();
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maxStoreBytes)
+        return std::nullopt;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QByteArray bytes = file.read(maxStoreBytes + 1);
+    if (bytes.size() > maxStoreBytes)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
     const QJsonValue value = document.object().value(QLatin1String(key));
     if (!value.isString())
         return std::nullopt;

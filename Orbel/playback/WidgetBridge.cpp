@@ -18,7 +18,7 @@ WidgetBridge::WidgetBridge(Player *player, Defaults *store, Defaults *settings, 
       m_store(store ? store : &Defaults::group(QLatin1String(NowPlaying::suite))),
       m_settings(settings ? settings : &Defaults::standard()), m_expectedUser(uint(::getuid())),
       m_wallClock([] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }),
-      m_lookup(sessionBusLookup())
+      m_lookup(sessionBusLookup()), m_writer(NowPlayingWriter::self())
 {
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &WidgetBridge::publishStopped);
@@ -96,6 +96,7 @@ NowPlaying WidgetBridge::snapshot(const Player &player, const Track &track) cons
     snapshot.shuffle = player.shuffle();
     snapshot.repeatOne = player.repeatMode() == Player::Repeat::One;
     snapshot.vinyl = SettingValues(*m_settings).vinyl();
+    snapshot.writer = m_writer;
     return snapshot;
 }
 
@@ -107,20 +108,31 @@ void WidgetBridge::publish(const Player &player)
 
 void WidgetBridge::store(const std::optional<NowPlaying> &snapshot)
 {
+    write(snapshot);
+    // Asked every time, also when nothing changed, and only once the store's file holds this
+    // snapshot: a host that read the file before would show the previous one until the next reload.
+    m_store->whenWritten(this, [] { sendReload(); });
+}
+
+void WidgetBridge::write(const std::optional<NowPlaying> &snapshot)
+{
     const auto text = NowPlaying::encodeText(snapshot);
     if (text)
         m_store->setValue(QLatin1String(NowPlaying::key), *text);
     else
         m_store->remove(QLatin1String(NowPlaying::key));
-    // Asked every time, also when nothing changed.
+}
+
+void WidgetBridge::sendReload()
+{
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        QDBusMessage reload = QDBusMessage::createSignal(QLatin1String(WidgetCommands::path),
-                                                         QLatin1String(WidgetCommands::interface),
-                                                         QLatin1String(WidgetCommands::reloadMember));
-        reload << QLatin1String(WidgetCommands::nowPlayingKind);
-        bus.send(reload);
-    }
+    if (!bus.isConnected())
+        return;
+    QDBusMessage reload = QDBusMessage::createSignal(QLatin1String(WidgetCommands::path),
+                                                     QLatin1String(WidgetCommands::interface),
+                                                     QLatin1String(WidgetCommands::reloadMember));
+    reload << QLatin1String(WidgetCommands::nowPlayingKind);
+    bus.send(reload);
 }
 
 void WidgetBridge::publishStopped()
@@ -130,6 +142,8 @@ void WidgetBridge::publishStopped()
         return;
     NowPlaying stopped = snapshot(*m_player, *track);
     stopped.playing = false;
-    store(stopped);
+    // The event loop does not turn again: write, wait for the disk, then signal from here.
+    write(stopped);
     m_store->flush();
+    sendReload();
 }

@@ -52,7 +52,7 @@ public:
     // is none), then asks the widget host to reload.
     void publish(const Player &player);
     // Stores `snapshot` (removing the key when absent or unencodable) and asks
-    // the widget host to reload, every time.
+    // the widget host to reload, every time, once the store's file holds it.
     void store(const std::optional<NowPlaying> &snapshot);
     // Run when the application quits: the current track is stored as paused
     // where it stands and written before the process ends, so the widget never
@@ -76,6 +76,8 @@ private slots:
 
 private:
     QCoro::Task<> admit(QString sender, QString name);
+    void write(const std::optional<NowPlaying> &snapshot);
+    static void sendReload();
 
     QPointer<Player> m_player;
     Defaults *m_store;
@@ -83,4 +85,5 @@ private:
     uint m_expectedUser;
     std::function<double()> m_wallClock;
     SenderLookup m_lookup;
+    std::optional<NowPlayingWriter> m_writer;   // this process, named in every snapshot
 };

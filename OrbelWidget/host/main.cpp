@@ -11,26 +11,12 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QQmlApplicationEngine>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(OrbelWidgetPlugin)
-
-namespace {
-
-// The desktop's appearance: ORBEL_COLOR_SCHEME ("light" or "dark") when set, else the palette.
-bool desktopIsDark()
-{
-    const QByteArray forced = qgetenv("ORBEL_COLOR_SCHEME");
-    if (forced == "dark" || forced == "light")
-        return forced == "dark";
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -66,8 +52,7 @@ int main(int argc, char *argv[])
     WidgetHost host(std::make_shared<Provider>(), placements, placement, images);
     QQmlApplicationEngine engine;
     engine.addImageProvider(QLatin1String(WidgetImages::providerId), images);
-    engine.setInitialProperties({{QStringLiteral("host"), QVariant::fromValue(&host)},
-                                 {QStringLiteral("systemDark"), desktopIsDark()}});
+    engine.setInitialProperties({{QStringLiteral("host"), QVariant::fromValue(&host)}});
     engine.load(QUrl(QStringLiteral("qrc:/OrbelWidget/WidgetWindow.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

@@ -8,6 +8,8 @@ Item {
     property var entry: ({ hasState: false })
     property string family: "small"
     property bool systemDark: false   // the desktop's appearance
+    // Seconds since 1970: the live bar and time follow it between entries.
+    property var clock: function() { return Date.now() / 1000 }
 
     readonly property string layout: family === "medium" || family === "large" ? family : "small"
     readonly property bool dark: entry.background === "dark" || (entry.background !== "light" && systemDark)
@@ -36,9 +38,7 @@ Item {
         x: view.layout === "medium" ? -0.34 * view.d : (view.width - view.d) / 2
         y: view.layout === "medium" ? (view.height - view.d) / 2
             : view.layout === "large" ? view.height / 2 - view.d : -view.d / 2
-        record: view.entry.record
-        vinyl: view.entry.vinyl || ""
-        cover: view.entry.cover || ""
+        face: view.entry.face || ""
         angle: view.entry.angle || 0
         turn: view.entry.turn === null ? undefined : view.entry.turn
         spins: !!view.entry.spins
@@ -96,6 +96,7 @@ Item {
             visible: view.hasProgress
             width: parent.width
             entry: view.entry
+            clock: view.clock
             primary: view.primary
             secondary: view.secondary
         }
@@ -130,6 +131,7 @@ Item {
             visible: view.hasProgress
             width: parent.width
             entry: view.entry
+            clock: view.clock
             primary: view.primary
             secondary: view.secondary
         }

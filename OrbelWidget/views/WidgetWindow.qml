@@ -8,7 +8,6 @@ import QtQml
 Window {
     id: window
     required property var host
-    property bool systemDark: false
 
     width: host.size.width
     height: host.size.height
@@ -27,7 +26,8 @@ Window {
         anchors.fill: parent
         entry: window.host.entry
         family: window.host.family
-        systemDark: window.systemDark
+        systemDark: window.host.systemDark
+        clock: () => window.host.now()
     }
 
     DragHandler {

@@ -49,8 +49,11 @@ SystemAppearance::SystemAppearance(QObject *parent)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
+    // Qt D-Bus finds a slot's parameter types by name, and knows QDBusVariant's only once it is
+    // registered; without it the connection is refused and no change ever arrives.
+    qRegisterMetaType<QDBusVariant>();
     bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(onSettingChanged(QString, QString, QVariant)));
+                SLOT(onPortalSettingChanged(QString, QString, QDBusVariant)));
     if (!m_schemeOverridden)
         readFromPortal(appearanceGroup, schemeKey);
     if (!m_motionOverridden)
@@ -70,6 +73,11 @@ void SystemAppearance::readFromPortal(const QString &group, const QString &key)
         if (!reply.isError())
             onSettingChanged(group, key, reply.value());
     });
+}
+
+void SystemAppearance::onPortalSettingChanged(const QString &group, const QString &key, const QDBusVariant &value)
+{
+    onSettingChanged(group, key, value.variant());
 }
 
 void SystemAppearance::onSettingChanged(const QString &group, const QString &key, const QVariant &value)

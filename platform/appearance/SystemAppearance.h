@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QDBusVariant>
 #include <QVariant>
 
 // The desktop's appearance preferences, read from xdg-desktop-portal's settings interface over
@@ -32,6 +33,9 @@ signals:
     void reduceMotionChanged();
 
 private slots:
+    // The portal's signal: its value comes as a D-Bus variant ("v"); a slot taking a QVariant
+    // does not match that signature, and the bus would never deliver the change.
+    void onPortalSettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
     void onSettingChanged(const QString &group, const QString &key, const QVariant &value);
 
 private:

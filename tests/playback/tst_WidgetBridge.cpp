@@ -20,7 +20,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QSemaphore>
+
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <limits>
@@ -39,11 +43,15 @@ class ReloadCounter : public QObject
     Q_OBJECT
 public:
     QStringList kinds;
+signals:
+    void received();
 public slots:
     void take(const QDBusMessage &message)
     {
-        if (message.service() == QDBusConnection::sessionBus().baseService())
-            kinds.append(message.arguments().value(0).toString());
+        if (message.service() != QDBusConnection::sessionBus().baseService())
+            return;
+        kinds.append(message.arguments().value(0).toString());
+        emit received();
     }
 };
 
@@ -76,6 +84,10 @@ private slots:
     void livePosition();
     void commandNames();
     void publishWritesTheStoreAtomically();
+    void reloadComesOnceTheFileHoldsTheSnapshot();
+    void snapshotNamesItsWriter();
+    void writerRunning_data();
+    void writerRunning();
     void widgetReadsWhatTheAppStores();
     void quitLeavesAPausedSnapshot();
     void signalsDriveThePlayer_data();
@@ -96,16 +108,20 @@ void WidgetBridgeTest::snapshotJson_data()
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<bool>("reads");
     QTest::addColumn<bool>("hasCover");
+    QTest::addColumn<bool>("hasWriter");
     const QByteArray base = R"("title":"T","artist":"A","duration":200,"position":1.5,"at":1700000000.25,"playing":true,"shuffle":false,"repeatOne":false,"vinyl":"classic")";
-    QTest::newRow("complete") << "{" + base + R"(,"cover":"http://h/c.jpg"})" << true << true;
-    QTest::newRow("no cover key") << "{" + base + "}" << true << false;
-    QTest::newRow("null cover") << "{" + base + R"(,"cover":null})" << true << false;
-    QTest::newRow("unknown keys ignored") << "{" + base + R"(,"extra":[1]})" << true << false;
-    QTest::newRow("cover of the wrong type") << "{" + base + R"(,"cover":3})" << false << false;
-    QTest::newRow("vinyl missing") << QByteArray(base).replace(R"(,"vinyl":"classic")", "").prepend('{').append('}') << false << false;
-    QTest::newRow("playing as a number") << "{" + QByteArray(base).replace(R"("playing":true)", R"("playing":1)") + "}" << false << false;
-    QTest::newRow("not an object") << QByteArray("[1,2]") << false << false;
-    QTest::newRow("not JSON") << QByteArray("nowPlaying") << false << false;
+    QTest::newRow("complete") << "{" + base + R"(,"cover":"http://h/c.jpg"})" << true << true << false;
+    QTest::newRow("no cover key") << "{" + base + "}" << true << false << false;
+    QTest::newRow("null cover") << "{" + base + R"(,"cover":null})" << true << false << false;
+    QTest::newRow("unknown keys ignored") << "{" + base + R"(,"extra":[1]})" << true << false << false;
+    QTest::newRow("cover of the wrong type") << "{" + base + R"(,"cover":3})" << false << false << false;
+    QTest::newRow("vinyl missing") << QByteArray(base).replace(R"(,"vinyl":"classic")", "").prepend('{').append('}') << false << false << false;
+    QTest::newRow("playing as a number") << "{" + QByteArray(base).replace(R"("playing":true)", R"("playing":1)") + "}" << false << false << false;
+    QTest::newRow("not an object") << QByteArray("[1,2]") << false << false << false;
+    QTest::newRow("not JSON") << QByteArray("nowPlaying") << false << false << false;
+    QTest::newRow("with its writer") << "{" + base + R"(,"writer":{"boot":"b-1","pid":4242,"started":99}})" << true << false << true;
+    QTest::newRow("a writer that does not read is left out")
+        << "{" + base + R"(,"writer":{"boot":"b-1","pid":42.5,"started":99}})" << true << false << false;
 }
 
 void WidgetBridgeTest::snapshotJson()
@@ -113,11 +129,13 @@ void WidgetBridgeTest::snapshotJson()
     QFETCH(QByteArray, json);
     QFETCH(bool, reads);
     QFETCH(bool, hasCover);
+    QFETCH(bool, hasWriter);
     const auto decoded = NowPlaying::decodeText(QString::fromUtf8(json));
     QCOMPARE(decoded.has_value(), reads);
     if (!decoded)
         return;
     QCOMPARE(decoded->cover.has_value(), hasCover);
+    QCOMPARE(decoded->writer.has_value(), hasWriter);
     QCOMPARE(decoded->at, 1700000000.25);
     // Written back and read again, it is the same snapshot; no cover means no key.
     const auto text = NowPlaying::encodeText(decoded);
@@ -226,6 +244,110 @@ void WidgetBridgeTest::publishWritesTheStoreAtomically()
     QCOMPARE(second->vinyl, QStringLiteral("gold"));
     QVERIFY(second->repeatOne);
     QTRY_COMPARE(reloads.kinds.size(), 3);
+}
+
+// The host reads the store when the reload signal arrives: by then the file must hold the snapshot
+// the signal announces, however long the write takes on its thread.
+void WidgetBridgeTest::reloadComesOnceTheFileHoldsTheSnapshot()
+{
+    PlayerHarness h;
+    Player &player = h.create();
+    QTemporaryDir dir;
+    const QString storePath = dir.filePath(QStringLiteral("group/defaults.json"));
+    Defaults store(storePath);
+    QSemaphore writes;
+    store.setBeforeWriteForTesting([&writes] { writes.acquire(); });
+    WidgetBridge bridge(&player, &store, h.defaults.get());
+    ReloadCounter reloads;
+    QStringList titlesOnDisk;
+    QObject::connect(&reloads, &ReloadCounter::received, &reloads, [&] {
+        QFile file(storePath);
+        const auto onDisk = file.open(QIODevice::ReadOnly)
+            ? NowPlaying::decodeText(QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("nowPlaying")).toString())
+            : std::nullopt;
+        titlesOnDisk.append(onDisk ? onDisk->title : QStringLiteral("-"));
+    });
+    QVERIFY(QDBusConnection::sessionBus().connect(QString(), QString::fromLatin1(WidgetCommands::path),
+                                                  QString::fromLatin1(WidgetCommands::interface),
+                                                  QStringLiteral("reload"), &reloads, SLOT(take(QDBusMessage))));
+    const QList<Track> tracks = PlayerHarness::tracks(2, QStringLiteral("deezer"));
+    QCoro::waitFor(player.play(QStringLiteral("album:w"), tracks, 0, false));
+    bridge.publish(player);
+
+    // The write is held on its thread: no reload yet.
+    QTest::qWait(300);
+    QCOMPARE(reloads.kinds, QStringList());
+    writes.release(1000);
+    QTRY_COMPARE(reloads.kinds, QStringList{"NowPlaying"});
+    QCOMPARE(titlesOnDisk, QStringList{tracks[0].title});
+}
+
+void WidgetBridgeTest::snapshotNamesItsWriter()
+{
+    PlayerHarness h;
+    Player &player = h.create();
+    QTemporaryDir dir;
+    Defaults store(dir.filePath(QStringLiteral("defaults.json")));
+    WidgetBridge bridge(&player, &store, h.defaults.get());
+    QCoro::waitFor(player.play(QStringLiteral("album:w"), PlayerHarness::tracks(2, QStringLiteral("deezer")), 0, false));
+    bridge.publish(player);
+    const auto stored = NowPlaying::decodeText(store.string(QStringLiteral("nowPlaying")).value_or(QString()));
+    QVERIFY(stored && stored->writer);
+    QCOMPARE(stored->writer->pid, QCoreApplication::applicationPid());
+    QVERIFY(stored->writer->isRunning());
+}
+
+void WidgetBridgeTest::writerRunning_data()
+{
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<bool>("running");
+    QTest::newRow("this process") << "self" << true;
+    QTest::newRow("a process that has ended") << "ended" << false;
+    QTest::newRow("a killed process not yet reaped") << "zombie" << false;
+    QTest::newRow("its pid, started at another time") << "reused" << false;
+    QTest::newRow("this process, in another boot") << "boot" << false;
+}
+
+void WidgetBridgeTest::writerRunning()
+{
+    QFETCH(QString, who);
+    QFETCH(bool, running);
+    auto writer = NowPlayingWriter::self();
+    QVERIFY2(writer, "this machine has /proc");
+    pid_t child = 0;
+    if (who == QLatin1String("ended") || who == QLatin1String("zombie")) {
+        child = ::fork();
+        if (child == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        QVERIFY(child > 0);
+        // Named while it runs, then killed.
+        NowPlayingWriter named = *writer;
+        named.pid = child;
+        QTRY_VERIFY(NowPlayingWriter::self() && QFile::exists(QStringLiteral("/proc/%1/stat").arg(child)));
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        QVERIFY(stat.open(QIODevice::ReadOnly));
+        const QByteArray text = stat.readAll();
+        named.started = text.mid(text.lastIndexOf(')') + 2).split(' ').value(19).toLongLong();
+        QVERIFY(named.isRunning());
+        ::kill(child, SIGKILL);
+        if (who == QLatin1String("ended")) {
+            QCOMPARE(::waitpid(child, nullptr, 0), child);
+        } else {
+            // Dead but not reaped: the kernel keeps its entry as a zombie.
+            QTRY_VERIFY(QFile(QStringLiteral("/proc/%1/stat").arg(child)).open(QIODevice::ReadOnly)
+                        && !named.isRunning());
+        }
+        writer = named;
+    } else if (who == QLatin1String("reused")) {
+        writer->started += 1;
+    } else if (who == QLatin1String("boot")) {
+        writer->boot = QStringLiteral("00000000-0000-0000-0000-000000000000");
+    }
+    QCOMPARE(writer->isRunning(), running);
+    if (who == QLatin1String("zombie"))
+        QCOMPARE(::waitpid(child, nullptr, 0), child);
 }
 
 // The app quits while a track plays: the store holds it paused where it stood, already on disk.

@@ -1,5 +1,25 @@
 #include "WidgetFixtures.h"
 
+#include <QByteArray>
+
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+void runOnABusOfItsOwn(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("ORBEL_OWN_BUS"))
+        return;
+    qputenv("ORBEL_OWN_BUS", "1");
+    std::vector<char *> arguments{const_cast<char *>("dbus-run-session"), const_cast<char *>("--")};
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    arguments.push_back(nullptr);
+    ::execvp("dbus-run-session", arguments.data());
+    std::perror("dbus-run-session");
+    ::_exit(127);
+}
+
 NowPlaying sampleSnapshot(bool playing, double position, double at)
 {
     NowPlaying snapshot;
@@ -19,6 +39,7 @@ std::shared_ptr<Provider> FakeSources::provider()
     auto provider = std::make_shared<Provider>();
     provider->setClock([this] { return now; });
     provider->setStateReader([this] { return state; });
+    provider->setWriterCheck([this](const NowPlayingWriter &) { return writerRunning.load(); });
     provider->setCoverFetch([this](std::optional<QString>, int) -> QCoro::Task<QImage> {
         ++coverFetches;
         now += coverTakes;

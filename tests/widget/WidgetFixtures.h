@@ -5,7 +5,12 @@
 
 #include <QCoro/QCoroTask>
 
+#include <atomic>
 #include <optional>
+
+// Runs this test program again inside a D-Bus session of its own (dbus-run-session), unless it
+// already is in one: a fake desktop portal must not answer other tests' applications.
+void runOnABusOfItsOwn(int argc, char **argv);
 
 // A snapshot of a 200-second track as the application stores it.
 NowPlaying sampleSnapshot(bool playing, double position = 83, double at = 1'000'000);
@@ -24,6 +29,7 @@ struct FakeSources {
     QImage cover;
     double coverTakes = 0;   // seconds the cover download moves the clock on
     int coverFetches = 0;
+    std::atomic<bool> writerRunning = true;   // what the check of a snapshot's writer answers (asked off the thread)
 
     std::shared_ptr<Provider> provider();
 };

@@ -8,9 +8,12 @@
 
 #include "common/Standin.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +33,7 @@ private slots:
     void nothingIsFetchedWithoutAWebAddress();
     void secondLoadComesFromTheDiskCache();
     void entriesWithoutTheCover();
+    void aTricklingServerMeetsTheDeadline();
 
 private:
     int artRequests() const;
@@ -91,7 +95,7 @@ void CoverLoaderTest::load()
                          parts.size() > 2 ? fault.mid(parts[0].size() + parts[1].size() + 2) : QByteArray(),
                          parts[1].toInt());
     }
-    CoverLoader loader(&m_manager, {timeoutMs, maxBytes, 64});
+    CoverLoader loader(&m_manager, {timeoutMs, 15000, maxBytes, 64});
     const QImage cover = finish(loader.load(artUrl(key), 204));
     QCOMPARE(cover.size(), size);
     QCOMPARE(artRequests(), 1);
@@ -142,12 +146,46 @@ void CoverLoaderTest::entriesWithoutTheCover()
         sources.state = sampleSnapshot(true, 100, sources.now);
         sources.state->cover = url;
         auto provider = sources.provider();
-        CoverLoader loader(&m_manager, {300, 1 << 20, 64});
+        CoverLoader loader(&m_manager, {300, 15000, 1 << 20, 64});
         provider->setCoverFetch([&loader](std::optional<QString> cover, int size) { return loader.load(cover, size); });
         const Timeline timeline = finish(provider->timeline({}, {}));
         QCOMPARE(timeline.entries.size(), 101);
         QVERIFY(timeline.entries.first().cover.isNull());
     }
+}
+
+// A server that answers at once and then sends its body a byte every 50 ms: the connection is
+// never silent for long, so only an overall deadline ends the transfer. It gives up after 4 s.
+void CoverLoaderTest::aTricklingServerMeetsTheDeadline()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, &since] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        auto *drip = new QTimer(socket);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, drip] {
+            socket->readAll();
+            if (drip->isActive())
+                return;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 100000\r\n\r\n");
+            drip->start(50);
+        });
+        QObject::connect(drip, &QTimer::timeout, socket, [socket, &since] {
+            if (since.elapsed() > 4000)
+                socket->close();
+            else
+                socket->write("x", 1);
+        });
+    });
+
+    CoverLoader loader(&m_manager, {1000, 600, 1 << 20, 64});
+    QElapsedTimer took;
+    took.start();
+    const QImage cover = finish(loader.load(QStringLiteral("http://127.0.0.1:%1/slow.png").arg(server.serverPort()), 204));
+    QVERIFY(cover.isNull());
+    QVERIFY2(took.elapsed() < 2500, qPrintable(QStringLiteral("the load took %1 ms").arg(took.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(CoverLoaderTest)

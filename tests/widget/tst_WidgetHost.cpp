@@ -5,6 +5,7 @@
 #include "WidgetFixtures.h"
 
 #include "WidgetHost.h"
+#include "WidgetImages.h"
 #include "WidgetPlacements.h"
 #include "playback/WidgetCommand.h"
 
@@ -35,6 +36,8 @@ private slots:
     void reloadSignal_data();
     void reloadSignal();
     void olderAnswerIsDropped();
+    void onlyTheShownDiscIsKept();
+    void endedApplicationLeavesTheHostStill();
     void backgroundPerPlacement();
 
 private:
@@ -172,6 +175,69 @@ void WidgetHostTest::olderAnswerIsDropped()
     QTest::qWait(50);
     QCOMPARE(shown.size(), 1);
     QCOMPARE(host.entryMap().value("title").toString(), QStringLiteral("second"));
+}
+
+// The application publishes again while the host is still reading (a Deezer track's cover arrives
+// after its first publication): requests are overtaken hundreds of times, and the pictures held
+// are still those of the disc shown, whatever sizes the views drew it at.
+void WidgetHostTest::onlyTheShownDiscIsKept()
+{
+    FakeSources sources;
+    sources.state = sampleSnapshot(false);
+    sources.cover = QImage(64, 64, QImage::Format_RGB32);
+    WidgetImages images;
+    WidgetHost host(sources.provider(), WidgetPlacements(m_dir.filePath("kept.json")), QStringLiteral("main"), &images);
+    host.setClock([&sources] { return sources.now; });
+    QSignalSpy shown(&host, &WidgetHost::timelineShown);
+    const auto drawFace = [&](double side) {
+        const QString face = host.entryMap().value("face").toString().section(u'/', 3);
+        QVERIFY(!images.requestImage(face + QStringLiteral("/%1/1").arg(side), nullptr, {}).isNull());
+    };
+    host.start();
+    for (int round = 1; round <= 300; ++round) {
+        host.reload();
+        host.reload();   // overtakes the one before
+        QTRY_COMPARE(shown.size(), round);
+        drawFace(120);
+        drawFace(180);
+    }
+    QCOMPARE(host.requests(), 601);   // with the first, which the first round overtook
+    const QString shownKey = host.entryMap().value("face").toString().section(u'/', 4);
+    QCOMPARE(images.heldKeys(), QStringList{shownKey});
+    QCOMPARE(images.facesHeld(), 2);
+}
+
+// The application is killed while it plays: within a second the host reads the track as paused,
+// and then sets no timer and asks for nothing until the application publishes again.
+void WidgetHostTest::endedApplicationLeavesTheHostStill()
+{
+    FakeSources sources;
+    NowPlaying state = sampleSnapshot(true, 100, sources.now);
+    state.writer = NowPlayingWriter{QStringLiteral("boot"), 4242, 99};
+    sources.state = state;
+    auto host = makeHost(sources);
+    QSignalSpy shown(host.get(), &WidgetHost::timelineShown);
+    host->start();
+    QTRY_COMPARE(shown.size(), 1);
+    QCOMPARE(host->timeline().entries.size(), 101);
+
+    sources.writerRunning = false;
+    sources.now += 1;
+    host->showDueEntries();   // the next entry is due: it finds the application gone
+    QTRY_COMPARE(shown.size(), 2);
+    QCOMPARE(host->requests(), 2);
+    QCOMPARE(host->timeline().entries.size(), 1);
+    QVERIFY(!host->entryMap().value("playing").toBool());
+    QCOMPARE(host->entryMap().value("elapsed").toDouble(), 101.0);
+    QVERIFY(!host->entryMap().value("turn").isValid());
+    QVERIFY(!host->nextWake());
+
+    // Long past the track's end: still nothing to do.
+    sources.now += 3600;
+    host->showDueEntries();
+    QTest::qWait(50);
+    QCOMPARE(host->requests(), 2);
+    QVERIFY(!host->nextWake());
 }
 
 void WidgetHostTest::backgroundPerPlacement()

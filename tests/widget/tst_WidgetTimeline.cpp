@@ -49,6 +49,8 @@ private slots:
     void snapshotAndPlaceholder();
     void unreadableStoreIsNoSnapshot_data();
     void unreadableStoreIsNoSnapshot();
+    void snapshotOfAnEndedApplication_data();
+    void snapshotOfAnEndedApplication();
     void artworkStyleHasNoRecord();
 
     void elapsed_data();
@@ -310,18 +312,23 @@ void WidgetTimelineTest::snapshotAndPlaceholder()
 void WidgetTimelineTest::unreadableStoreIsNoSnapshot_data()
 {
     QTest::addColumn<QByteArray>("file");   // the app-group store's content; empty: no file
+    QTest::addColumn<QString>("linkTo");    // the store is a link to this instead
     const QByteArray good = NowPlaying::encodeText(sampleSnapshot(true)).value().toUtf8();
     QJsonObject missing = QJsonDocument::fromJson(good).object();
     missing.remove(QStringLiteral("repeatOne"));
     const auto store = [](const QString &text) {
         return QJsonDocument(QJsonObject{{QStringLiteral("nowPlaying"), text}}).toJson();
     };
-    QTest::newRow("no store") << QByteArray();
-    QTest::newRow("store is not JSON") << QByteArray("{\"nowPlaying\": ");
-    QTest::newRow("snapshot is not JSON") << store(QStringLiteral("{title"));
+    QJsonObject padded{{QStringLiteral("nowPlaying"), QString::fromUtf8(good)}};
+    padded.insert(QStringLiteral("padding"), QString(int(NowPlaying::maxStoreBytes), u'x'));
+    QTest::newRow("no store") << QByteArray() << QString();
+    QTest::newRow("store is not JSON") << QByteArray("{\"nowPlaying\": ") << QString();
+    QTest::newRow("snapshot is not JSON") << store(QStringLiteral("{title")) << QString();
     QTest::newRow("a required key is missing")
-        << store(QString::fromUtf8(QJsonDocument(missing).toJson(QJsonDocument::Compact)));
-    QTest::newRow("snapshot is not text") << QByteArray("{\"nowPlaying\": {\"title\": \"x\"}}");
+        << store(QString::fromUtf8(QJsonDocument(missing).toJson(QJsonDocument::Compact))) << QString();
+    QTest::newRow("snapshot is not text") << QByteArray("{\"nowPlaying\": {\"title\": \"x\"}}") << QString();
+    QTest::newRow("a readable snapshot in a store over the cap") << QJsonDocument(padded).toJson() << QString();
+    QTest::newRow("a store that never ends") << QByteArray() << QStringLiteral("/dev/zero");
 }
 
 // Anything the widget cannot read is treated as nothing playing: one entry, the default record,
@@ -329,14 +336,17 @@ void WidgetTimelineTest::unreadableStoreIsNoSnapshot_data()
 void WidgetTimelineTest::unreadableStoreIsNoSnapshot()
 {
     QFETCH(QByteArray, file);
+    QFETCH(QString, linkTo);
     const QString path = NowPlaying::storeFilePath();
     QFile::remove(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
     if (!file.isEmpty()) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(file);
     }
+    if (!linkTo.isEmpty())
+        QVERIFY(QFile::link(linkTo, path));
     FakeSources sources;
     auto provider = sources.provider();
     provider->setStateReader([] { return NowPlaying::load(); });
@@ -348,6 +358,46 @@ void WidgetTimelineTest::unreadableStoreIsNoSnapshot()
     QVERIFY(!timeline.entries.first().spins);
     QCOMPARE(timeline.entries.first().record->file, QStringLiteral("default"));
     QCOMPARE(sources.coverFetches, 0);
+}
+
+void WidgetTimelineTest::snapshotOfAnEndedApplication_data()
+{
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<bool>("namesItsWriter");
+    QTest::addColumn<bool>("writerRunning");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("readsPlaying");
+    QTest::addColumn<double>("position");
+    QTest::newRow("playing, its application runs") << true << true << true << 98 << true << 103.0;
+    QTest::newRow("playing, its application has ended") << true << true << false << 1 << false << 103.0;
+    QTest::newRow("playing, no writer named: cannot tell") << true << false << false << 98 << true << 103.0;
+    QTest::newRow("paused, its application has ended") << false << true << false << 1 << false << 83.0;
+}
+
+// A snapshot stored at 83 s, read 20 s later: one whose application crashed or was killed while
+// it played reads as paused where it had got to, with one entry and no reload of its own.
+void WidgetTimelineTest::snapshotOfAnEndedApplication()
+{
+    QFETCH(bool, playing);
+    QFETCH(bool, namesItsWriter);
+    QFETCH(bool, writerRunning);
+    QFETCH(int, entries);
+    QFETCH(bool, readsPlaying);
+    QFETCH(double, position);
+    FakeSources sources;
+    NowPlaying state = sampleSnapshot(playing, 83, sources.now);
+    if (namesItsWriter)
+        state.writer = NowPlayingWriter{QStringLiteral("boot"), 4242, 99};
+    sources.state = state;
+    sources.writerRunning = writerRunning;
+    sources.now += 20;
+    const Timeline timeline = finish(sources.provider()->timeline({}, {}));
+    QCOMPARE(timeline.entries.size(), entries);
+    QCOMPARE(timeline.policy == Timeline::Policy::atEnd, entries > 1);
+    const Entry &first = timeline.entries.first();
+    QCOMPARE(first.state->playing, readsPlaying);
+    QCOMPARE(first.elapsed(), position);
+    QCOMPARE(first.turn().has_value(), readsPlaying);
 }
 
 void WidgetTimelineTest::artworkStyleHasNoRecord()

@@ -1,6 +1,9 @@
-// The widget's window as the host shows it: each size's layout for what plays, the record's
-// geometry, the background choice, the buttons' commands, and screenshots of the three sizes.
+// The widget's window as the host shows it: each size's layout for what plays, the disc's face,
+// shadow and sheen as the image provider draws them, the background choice and the desktop's
+// appearance followed while it shows, the bar and time running between entries, the turn of the
+// record, the buttons' commands, and screenshots of the three sizes.
 
+#include "FakePortal.h"
 #include "WidgetFixtures.h"
 #include "common/Screenshots.h"
 
@@ -11,8 +14,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -20,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
+
+#include <cmath>
 
 Q_IMPORT_QML_PLUGIN(OrbelWidgetPlugin)
 Q_DECLARE_METATYPE(std::optional<NowPlaying>)
@@ -40,6 +47,42 @@ QImage sampleCover()
     return image;
 }
 
+// A record picture of the widget's "default" geometry: an opaque red disc where the record says,
+// clear in the label's circle and around the disc.
+QImage redRecord()
+{
+    const Record record = *Record::forStyle(QStringLiteral("classic"));
+    QImage image(int(record.width), int(record.height), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath disc;
+    disc.addEllipse(QPointF(record.x, record.y), record.r, record.r);
+    disc.addEllipse(QPointF(record.x, record.y), record.r * record.label, record.r * record.label);
+    painter.fillPath(disc, Qt::red);
+    return image;
+}
+
+QImage plainCover(const QColor &color)
+{
+    QImage image(120, 120, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+bool near(const QColor &found, const QColor &expected, int tolerance = 3)
+{
+    return std::abs(found.red() - expected.red()) <= tolerance && std::abs(found.green() - expected.green()) <= tolerance
+        && std::abs(found.blue() - expected.blue()) <= tolerance && std::abs(found.alpha() - expected.alpha()) <= tolerance;
+}
+
+// The point `radius` pixels from `centre` at `degrees` clockwise from the right.
+QPoint around(QPointF centre, double radius, double degrees)
+{
+    const double a = degrees * M_PI / 180;
+    return QPointF(centre.x() + radius * std::cos(a), centre.y() + radius * std::sin(a)).toPoint();
+}
+
 } // namespace
 
 class WidgetViewTest : public QObject
@@ -47,21 +90,29 @@ class WidgetViewTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
     void layout_data();
     void layout();
-    void recordGeometry_data();
-    void recordGeometry();
+    void face_data();
+    void face();
+    void shadowAndSheen();
     void backgroundSetsTheScheme_data();
     void backgroundSetsTheScheme();
+    void automaticFollowsTheDesktopWhileShown();
+    void barAndTimeRunBetweenEntries();
+    void entryThatDoesNotTurnStopsATurn();
     void buttonsSendTheirCommands();
     void screenshots_data();
     void screenshots();
 
 private:
-    // The host's window over `state`, shown and with its first timeline in place.
-    bool open(const std::optional<NowPlaying> &state, const QString &family, bool systemDark = false,
+    // The host's window over `state` on a desktop of that appearance, shown and with its first
+    // timeline in place.
+    bool open(const std::optional<NowPlaying> &state, const QString &family, bool desktopDark = false,
               WidgetBackground background = WidgetBackground::automatic);
+    // The desktop's appearance, through the portal; waits until the host has it.
+    void setDesktop(bool dark);
     // The visible item of that name (each layout has its own copies; hidden ones are skipped).
     QQuickItem *item(const char *name) const
     {
@@ -69,7 +120,14 @@ private:
         return found.isEmpty() ? nullptr : found.first();
     }
     QList<QQuickItem *> visibleNamed(const char *name, QQuickItem *root = nullptr) const;
+    QString text(const char *name) const { return item(name) ? item(name)->property("text").toString() : QString(); }
+    double fill() const
+    {
+        const QQuickItem *bar = item("progressFill");
+        return bar ? bar->width() / bar->parentItem()->width() : -1;
+    }
 
+    std::unique_ptr<FakePortal> m_portal;
     FakeSources m_sources;
     QTemporaryDir m_dir;
     std::unique_ptr<WidgetHost> m_host;
@@ -77,7 +135,20 @@ private:
     QQuickWindow *m_window = nullptr;
 };
 
-bool WidgetViewTest::open(const std::optional<NowPlaying> &state, const QString &family, bool systemDark,
+void WidgetViewTest::initTestCase()
+{
+    m_portal = std::make_unique<FakePortal>(FakePortal::light);
+    QVERIFY2(m_portal->isServing(), "the fake portal is on this test's own session bus");
+}
+
+void WidgetViewTest::setDesktop(bool dark)
+{
+    m_portal->setScheme(dark ? FakePortal::dark : FakePortal::light);
+    if (m_host)
+        QTRY_COMPARE_WITH_TIMEOUT(m_host->systemDark(), dark, 5000);
+}
+
+bool WidgetViewTest::open(const std::optional<NowPlaying> &state, const QString &family, bool desktopDark,
                           WidgetBackground background)
 {
     m_engine.reset();
@@ -90,10 +161,12 @@ bool WidgetViewTest::open(const std::optional<NowPlaying> &state, const QString 
     auto *images = new WidgetImages;
     m_host = std::make_unique<WidgetHost>(m_sources.provider(), placements, QStringLiteral("test"), images);
     m_host->setClock([this] { return m_sources.now; });
+    setDesktop(desktopDark);
+    if (QTest::currentTestFailed())
+        return false;
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImageProvider(QLatin1String(WidgetImages::providerId), images);
-    m_engine->setInitialProperties({{QStringLiteral("host"), QVariant::fromValue(m_host.get())},
-                                    {QStringLiteral("systemDark"), systemDark}});
+    m_engine->setInitialProperties({{QStringLiteral("host"), QVariant::fromValue(m_host.get())}});
     m_engine->load(QUrl(QStringLiteral("qrc:/OrbelWidget/WidgetWindow.qml")));
     if (m_engine->rootObjects().isEmpty())
         return false;
@@ -181,70 +254,109 @@ void WidgetViewTest::layout()
     const QList<QQuickItem *> elapsed = visibleNamed("elapsedText");
     QCOMPARE(elapsed.isEmpty(), times.isEmpty());
     if (!times.isEmpty()) {
-        QCOMPARE(elapsed.first()->property("text").toString() + " / "
-                     + visibleNamed("totalText").first()->property("text").toString(),
-                 times);
-        const QQuickItem *fill = visibleNamed("progressFill").first();
-        QVERIFY(qAbs(fill->width() / fill->parentItem()->width() - fraction) < 1e-6);
+        QCOMPARE(text("elapsedText") + " / " + text("totalText"), times);
+        QVERIFY(qAbs(fill() - fraction) < 1e-6);
     }
     QCOMPARE(!visibleNamed("shuffleButton").isEmpty(), modes);
     QCOMPARE(!visibleNamed("repeatButton").isEmpty(), modes);
+
+    // The record shows its face, drawn for this timeline.
+    const QQuickItem *face = item("face");
+    QVERIFY(face);
+    QTRY_VERIFY(face->property("source").toString().startsWith(m_host->entryMap().value("face").toString() + u'/'));
+    QCOMPARE(face->property("status").toInt(), 1);   // Image.Ready
 }
 
-void WidgetViewTest::recordGeometry_data()
+void WidgetViewTest::face_data()
 {
-    QTest::addColumn<QString>("vinyl");
-    QTest::newRow("default record") << "classic";
-    QTest::newRow("artwork") << "artwork";
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("vinyl");
+    QTest::addColumn<bool>("cover");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QList<QPoint>>("points");
+    QTest::addColumn<QList<QColor>>("colours");
+
+    const QColor clear(0, 0, 0, 0);
+    const QColor red(Qt::red);
+    const QColor green(Qt::green);
+    const QColor hole = QColor::fromRgbF(0.92f, 0.92f, 0.92f);
+    const QColor ring = QColor::fromRgbF(0.08f, 0.08f, 0.08f);
+    const QPointF c(100, 100);
+    // The picture's disc exactly covers the face: all round its rim it is the record's, not clear.
+    QList<QPoint> rim;
+    QList<QColor> rimColours;
+    for (int degrees = 0; degrees < 360; degrees += 45) {
+        rim << around(c, 97, degrees);
+        rimColours << red;
+    }
+    QTest::newRow("the default record on a face of 200")
+        << "classic" << true << true << 1.0
+        << (QList<QPoint>{{1, 1}, {198, 198}, {100, 100}, {100, 70}, {100, 60}} + rim)
+        << (QList<QColor>{clear, clear, hole, green, red} + rimColours);
+    QTest::newRow("its picture missing: a ring around the label")
+        << "classic" << false << true << 1.0
+        << QList<QPoint>{{100, 10}, {100, 62}, {100, 70}, {100, 100}, {1, 1}}
+        << QList<QColor>{ring, ring, green, hole, clear};
+    QTest::newRow("no cover: the grey label")
+        << "classic" << false << false << 1.0
+        << QList<QPoint>{{100, 65}, {100, 135}}
+        << QList<QColor>{QColor::fromRgbF(0.484f, 0.484f, 0.484f), QColor::fromRgbF(0.366f, 0.366f, 0.366f)};
+    // On a face of 200 points at 4 pixels a point: grooves 0.6 points wide, inset by 11, 22… points.
+    QTest::newRow("artwork: the cover with its grooves")
+        << "artwork" << false << true << 4.0
+        << QList<QPoint>{{400, 43}, {400, 50}, {400, 87}, {400, 4 * 77 - 1}, {400, 400}, {3, 3}}
+        << QList<QColor>{QColor(0, 214, 0), green, QColor(0, 214, 0), QColor(0, 214, 0), hole, clear};
 }
 
-// On a face of 200 points (a large widget of 185.185… points would do; the disc item is resized
-// directly): the picture, the label and the hole where the record says.
-void WidgetViewTest::recordGeometry()
+// The face the image provider draws: the label, the picture over it, the fallbacks and the hole.
+void WidgetViewTest::face()
 {
-    QFETCH(QString, vinyl);
-    NowPlaying state = sampleSnapshot(false);
-    state.vinyl = vinyl;
-    QVERIFY(open(state, QStringLiteral("large")));
-    QQuickItem *disc = item("disc");
-    QVERIFY(disc);
-    disc->setWidth(200);
-    disc->setHeight(200);
-    const auto part = [&](const QString &name) {
-        const QList<QQuickItem *> found = visibleNamed(name.toLatin1().constData(), disc);
-        return found.isEmpty() ? nullptr : found.first();
-    };
-    const QQuickItem *hole = part("hole");
-    QCOMPARE(hole->width(), 7.0);
-    QCOMPARE(hole->x(), 96.5);
-    if (vinyl == QLatin1String("artwork")) {
-        QVERIFY(part("wholeCover"));
-        for (int i = 1; i <= 7; ++i) {
-            const QQuickItem *groove = part(QStringLiteral("groove%1").arg(i));
-            QVERIFY(groove);
-            QVERIFY(qAbs(groove->x() - 11.0 * i) < 1e-9);
-        }
-        return;
+    QFETCH(QString, style);
+    QFETCH(bool, vinyl);
+    QFETCH(bool, cover);
+    QFETCH(double, ratio);
+    QFETCH(QList<QPoint>, points);
+    QFETCH(QList<QColor>, colours);
+    WidgetImages::DiscParts parts{Record::forStyle(style), vinyl ? redRecord() : QImage(),
+                                  cover ? plainCover(Qt::green) : QImage()};
+    const QImage face = WidgetImages::face(parts, 200, ratio);
+    QCOMPARE(face.size(), QSize(int(200 * ratio), int(200 * ratio)));
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QColor found = face.pixelColor(points[i]);
+        QVERIFY2(near(found, colours[i]), qPrintable(QStringLiteral("at %1, %2: %3 (alpha %4), not %5")
+                                                         .arg(points[i].x()).arg(points[i].y()).arg(found.name())
+                                                         .arg(found.alpha()).arg(colours[i].name())));
     }
-    const QQuickItem *label = part("label");
-    QVERIFY(qAbs(label->width() - 74) < 1e-9);
-    QVERIFY(qAbs(label->x() - 63) < 1e-9);
-    QQuickItem *picture = disc->findChild<QQuickItem *>("vinylImage");
-    QVERIFY(qAbs(picture->width() - 211.42) < 0.01);
-    QVERIFY(qAbs(picture->x() - -5.58) < 0.01);
-    QVERIFY(qAbs(picture->y() - -5.48) < 0.01);
-    // Without the picture, a near-black ring from the rim to the label.
-    if (!picture->isVisible()) {
-        const QQuickItem *ring = part("ring");
-        QVERIFY(ring);
-        QVERIFY(qAbs(ring->property("border").value<QObject *>()->property("width").toDouble() - 63) < 1e-9);
+}
+
+void WidgetViewTest::shadowAndSheen()
+{
+    // The shadow: 35 % black under the disc, half that at its rim, nothing a blur's reach beyond.
+    const QImage shadow = WidgetImages::shadow(200, 1);
+    QCOMPARE(shadow.size(), QSize(228, 228));
+    const QPointF centre(114, 114);
+    QVERIFY(std::abs(shadow.pixelColor(114, 114).alpha() - 89) <= 1);
+    // The rim lies between the pixels 99.5 and 100.5 from the centre.
+    const int rim = (shadow.pixelColor(213, 114).alpha() + shadow.pixelColor(214, 114).alpha()) / 2;
+    QVERIFY2(std::abs(rim - 45) <= 2, qPrintable(QString::number(rim)));
+    QVERIFY(shadow.pixelColor(around(centre, 112, 200)).alpha() <= 1);
+
+    // The sheen: white at 9 % at 95° and 275°, nothing half-way between them, nothing off the disc.
+    const QImage sheen = WidgetImages::sheen(200, 1);
+    const QPointF middle(100, 100);
+    for (double degrees : {95.0, 275.0}) {
+        const QColor at = sheen.pixelColor(around(middle, 80, degrees));
+        QVERIFY2(std::abs(at.alpha() - 23) <= 1 && at.red() == 255, qPrintable(QString::number(degrees)));
     }
+    QCOMPARE(sheen.pixelColor(around(middle, 80, 5)).alpha(), 0);
+    QCOMPARE(sheen.pixelColor(around(middle, 80, 185)).alpha(), 0);
+    QCOMPARE(sheen.pixelColor(1, 1).alpha(), 0);
 }
 
 void WidgetViewTest::backgroundSetsTheScheme_data()
 {
     QTest::addColumn<int>("background");
-    QTest::addColumn<bool>("systemDark");
+    QTest::addColumn<bool>("desktopDark");
     QTest::addColumn<QColor>("fill");
     QTest::addColumn<QColor>("text");
     QTest::newRow("dark on a light desktop") << int(WidgetBackground::dark) << false << QColor::fromRgbF(0.11f, 0.11f, 0.11f)
@@ -259,13 +371,94 @@ void WidgetViewTest::backgroundSetsTheScheme_data()
 void WidgetViewTest::backgroundSetsTheScheme()
 {
     QFETCH(int, background);
-    QFETCH(bool, systemDark);
+    QFETCH(bool, desktopDark);
     QFETCH(QColor, fill);
     QFETCH(QColor, text);
-    QVERIFY(open(sampleSnapshot(false), QStringLiteral("medium"), systemDark, WidgetBackground(background)));
+    QVERIFY(open(sampleSnapshot(false), QStringLiteral("medium"), desktopDark, WidgetBackground(background)));
     QCOMPARE(item("background")->property("color").value<QColor>().rgb(), fill.rgb());
-    const QQuickItem *title = item("titleText");
-    QCOMPARE(title->property("color").value<QColor>().rgb(), text.rgb());
+    QCOMPARE(item("titleText")->property("color").value<QColor>().rgb(), text.rgb());
+}
+
+// The desktop turns dark and light again while the widget shows: "Comme le système" follows it
+// at once, without a new timeline; a widget set to "Clair" stays light.
+void WidgetViewTest::automaticFollowsTheDesktopWhileShown()
+{
+    QVERIFY(open(sampleSnapshot(false), QStringLiteral("medium"), false));
+    const auto colours = [this] {
+        return std::pair{item("background")->property("color").value<QColor>().rgb(),
+                         item("titleText")->property("color").value<QColor>().rgb()};
+    };
+    const int requests = m_host->requests();
+    QCOMPARE(colours(), std::pair(QColor(Qt::white).rgb(), QColor(Qt::black).rgb()));
+    setDesktop(true);
+    QTRY_COMPARE(colours(), std::pair(QColor("#1c1c1e").rgb(), QColor(Qt::white).rgb()));
+    setDesktop(false);
+    QTRY_COMPARE(colours(), std::pair(QColor(Qt::white).rgb(), QColor(Qt::black).rgb()));
+    QCOMPARE(m_host->requests(), requests);
+
+    m_host->setBackground(QStringLiteral("light"));
+    QTRY_COMPARE(m_host->entryMap().value("background").toString(), QStringLiteral("light"));
+    setDesktop(true);
+    QTest::qWait(100);
+    QCOMPARE(colours(), std::pair(QColor(Qt::white).rgb(), QColor(Qt::black).rgb()));
+}
+
+// While a track plays the bar and the time run on the host's clock, not only when an entry comes,
+// and stop at the end of the track; paused, nothing runs.
+void WidgetViewTest::barAndTimeRunBetweenEntries()
+{
+    QVERIFY(open(sampleSnapshot(true, 83, m_sources.now), QStringLiteral("medium")));
+    QCOMPARE(text("elapsedText"), QStringLiteral("1:23"));
+    QVERIFY(qAbs(fill() - 83.0 / 200) < 1e-6);
+    QObject *block = item("progressTrack")->parentItem();
+    QObject *ticker = block->findChild<QObject *>(QStringLiteral("ticker"));
+    QVERIFY(ticker);
+    QVERIFY(ticker->property("running").toBool());
+
+    // Half-way to the next entry, then past it, with no entry shown in between.
+    m_sources.now += 0.5;
+    QVERIFY(QMetaObject::invokeMethod(block, "tick"));
+    QVERIFY(qAbs(fill() - 83.5 / 200) < 1e-6);
+    QCOMPARE(text("elapsedText"), QStringLiteral("1:23"));
+    m_sources.now += 1;
+    QVERIFY(QMetaObject::invokeMethod(block, "tick"));
+    QCOMPARE(text("elapsedText"), QStringLiteral("1:24"));
+    QVERIFY(qAbs(fill() - 84.5 / 200) < 1e-6);
+
+    // Past the end of the track: full, and nothing wakes any more.
+    m_sources.now += 500;
+    QVERIFY(QMetaObject::invokeMethod(block, "tick"));
+    QCOMPARE(text("elapsedText"), QStringLiteral("3:20"));
+    QCOMPARE(fill(), 1.0);
+    QVERIFY(!ticker->property("running").toBool());
+
+    QVERIFY(open(sampleSnapshot(false, 83), QStringLiteral("medium")));
+    block = item("progressTrack")->parentItem();
+    QVERIFY(!block->findChild<QObject *>(QStringLiteral("ticker"))->property("running").toBool());
+}
+
+// A seek while the record turns: the new timeline's first entry does not turn, and the record
+// shows its new angle at once instead of finishing the old turn.
+void WidgetViewTest::entryThatDoesNotTurnStopsATurn()
+{
+    QVERIFY(open(sampleSnapshot(true, 83, m_sources.now), QStringLiteral("large")));
+    QQuickItem *face = item("face");
+    QObject *turning = item("disc")->findChild<QObject *>(QStringLiteral("turning"));
+    QVERIFY(face && turning);
+    QTRY_COMPARE(face->rotation(), 83.0 * 90);
+
+    m_sources.now += 1;
+    m_host->showDueEntries();   // the second entry turns the record a quarter turn
+    QTRY_VERIFY(turning->property("running").toBool());
+
+    m_sources.now += 0.25;
+    m_sources.state = sampleSnapshot(true, 10, m_sources.now);
+    QSignalSpy shown(m_host.get(), &WidgetHost::timelineShown);
+    m_host->reload();
+    QVERIFY(shown.wait(5000));
+    QVERIFY(!m_host->current().spins);
+    QTRY_VERIFY(!turning->property("running").toBool());
+    QCOMPARE(face->rotation(), 10.0 * 90);
 }
 
 void WidgetViewTest::buttonsSendTheirCommands()
@@ -311,7 +504,9 @@ void WidgetViewTest::screenshots()
     NowPlaying state = sampleSnapshot(true, 83, m_sources.now);
     state.shuffle = true;
     QVERIFY(open(playing ? std::optional(state) : std::nullopt, family, dark));
-    QTest::qWait(400);   // pictures from the image provider
+    QTRY_VERIFY(item("face")->property("source").toString().startsWith(m_host->entryMap().value("face").toString() + u'/'));
+    QTRY_COMPARE(item("discShadow")->property("status").toInt(), 1);
+    QTRY_COMPARE(item("sheen")->property("status").toInt(), 1);
     const QString dir = screenshotFolder();
     const QImage image = m_window->grabWindow();
     QCOMPARE(image.size(), (NowPlayingWidget::displaySize(*NowPlayingWidget::familyFromName(family)) * m_window->devicePixelRatio()).toSize());
@@ -320,5 +515,13 @@ void WidgetViewTest::screenshots()
                                       dark ? QStringLiteral("dark") : QStringLiteral("light"))));
 }
 
-QTEST_MAIN(WidgetViewTest)
+int main(int argc, char **argv)
+{
+    runOnABusOfItsOwn(argc, argv);
+    QGuiApplication app(argc, argv);
+    WidgetViewTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_WidgetView.moc"

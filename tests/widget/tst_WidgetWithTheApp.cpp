@@ -1,18 +1,22 @@
 // The widget beside the real application against orbel-standin, on the application's session
 // bus and reading its app-group store: a track the app starts reaches the widget through the
-// reload signal, the widget's own buttons drive the app's player, and a quit leaves it paused.
+// reload signal, the widget's own buttons drive the app's player, a quit leaves it paused, and an
+// app killed while it plays leaves the widget paused and the host program idle.
 
 #include "common/AppFixture.h"
 
 #include "WidgetHost.h"
 #include "WidgetImages.h"
 #include "WidgetPlacements.h"
+#include "common/BuildPaths.h"
+#include "playback/NowPlaying.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QJsonArray>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
+#include <QProcess>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -20,6 +24,9 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <memory>
+
+#include <csignal>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(OrbelWidgetPlugin)
 
@@ -38,6 +45,18 @@ QQuickItem *visibleNamed(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
+// The processor time a process has used so far, all its threads, in seconds.
+double processorSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    // Fields 14 and 15 (user and system time, in clock ticks) are the 12th and 13th after the name.
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(::sysconf(_SC_CLK_TCK));
+}
+
 } // namespace
 
 class WidgetWithTheAppTest : public AppFixture
@@ -52,6 +71,7 @@ public:
 
 private slots:
     void buttonsDriveThePlayerAndChangesComeBack();
+    void killedAppLeavesTheHostStill();
 };
 
 void WidgetWithTheAppTest::buttonsDriveThePlayerAndChangesComeBack()
@@ -116,6 +136,66 @@ void WidgetWithTheAppTest::buttonsDriveThePlayerAndChangesComeBack()
     app.send("quit");
     QTRY_VERIFY_WITH_TIMEOUT(!entry("playing").toBool(), 60000);
     QCOMPARE(entry("title").toString(), second);
+}
+
+// The app is killed (SIGKILL) while it plays, so it cannot store the track paused: the widget
+// reads it as paused within a few seconds, and the host program then uses no processor time.
+void WidgetWithTheAppTest::killedAppLeavesTheHostStill()
+{
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
+    QVERIFY(app.started());
+    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    const QString bus = app.busAddress(10000);
+    QVERIFY(!bus.isEmpty());
+    QVERIFY(app.libraryLoaded());
+    QVERIFY(app.clickWhenShown("navLibrary4"));
+    QVERIFY(app.clickWhenShown("number"));
+
+    // The app's store says it plays, and names the app's process.
+    qputenv("XDG_CONFIG_HOME", app.configFolder().toUtf8());
+    std::optional<NowPlaying> stored;
+    QTRY_VERIFY_WITH_TIMEOUT((stored = NowPlaying::load()) && stored->playing && stored->writer, 60000);
+    const qint64 appPid = stored->writer->pid;
+
+    // The host program on the app's session, and a host in this process to look into.
+    QTemporaryDir cache;
+    QProcess hostProgram;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), app.configFolder());
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+    hostProgram.setProcessEnvironment(environment);
+    hostProgram.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    hostProgram.start(BuildPaths::buildDir() + QStringLiteral("/bin/orbel-widget-host"),
+                      {QStringLiteral("--placement"), QStringLiteral("test"), QStringLiteral("--size"), QStringLiteral("large")});
+    QVERIFY(hostProgram.waitForStarted(10000));
+    QTemporaryDir dir;
+    WidgetHost host(std::make_shared<Provider>(), WidgetPlacements(dir.filePath(QStringLiteral("placements.json"))),
+                    QStringLiteral("main"));
+    host.start();
+    QTRY_VERIFY_WITH_TIMEOUT(host.entryMap().value("playing").toBool(), 20000);
+
+    // Shown while the track plays: the record turns, and that costs the host something.
+    QTest::qWait(2000);
+    const double playingFrom = processorSeconds(hostProgram.processId());
+    QTest::qWait(3000);
+    const double whilePlaying = processorSeconds(hostProgram.processId()) - playingFrom;
+
+    QCOMPARE(::kill(pid_t(appPid), SIGKILL), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!host.entryMap().value("playing").toBool(), 5000);
+    QVERIFY(!host.nextWake());
+
+    // The host program has done the same; from then on it sleeps.
+    QTest::qWait(2000);
+    QCOMPARE(hostProgram.state(), QProcess::Running);
+    const double stillFrom = processorSeconds(hostProgram.processId());
+    QTest::qWait(5000);
+    const double afterwards = processorSeconds(hostProgram.processId()) - stillFrom;
+    qInfo("host program: %.2f s of processor in 3 s while playing, %.2f s in 5 s after the app was killed",
+          whilePlaying, afterwards);
+    QVERIFY2(afterwards <= 0.05, qPrintable(QStringLiteral("%1 s of processor in 5 s").arg(afterwards)));
+    hostProgram.kill();
+    hostProgram.waitForFinished(5000);
 }
 
 QTEST_MAIN(WidgetWithTheAppTest)
