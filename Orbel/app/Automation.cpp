@@ -6,6 +6,8 @@
 #include "app/Router.h"
 #include "core/MusicProvider.h"
 #include "nowplaying/RoomBridge.h"
+#include "rendering/RendererChoice.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -278,6 +281,11 @@ void Automation::command(const QByteArray &line)
         say("lyrics");
     } else if (verb == "web") {
         webState();
+    } else if (verb == "vinyl") {
+        Settings::standard().setVinyl(argument);
+        say("vinyl " + argument.toUtf8());
+    } else if (verb == "renderer" && m_window) {
+        renderer();
     } else if (verb == "rss") {
         say("rss " + QByteArray::number(residentKb()));
     } else if (verb == "stalls-off") {
@@ -362,6 +370,17 @@ void Automation::webState()
 {
     say("web processes=" + QByteArray::number(webEngineProcesses()) + " threads="
         + QByteArray::number(webEngineThreads()) + " profiles=" + QByteArray::number(RoomBridge::liveProfiles()));
+}
+
+void Automation::renderer()
+{
+    // What draws the window, from the window itself; how the choice was made, from the choice.
+    const QSGRendererInterface *drawing = m_window->rendererInterface();
+    const bool software = drawing && drawing->graphicsApi() == QSGRendererInterface::Software;
+    const RendererChoice::Outcome chosen = RendererChoice::outcome();
+    say("renderer " + QByteArray(software ? "software" : "hardware") + " probe-ms="
+        + (chosen.probed ? QByteArray::number(chosen.probeMs, 'f', 1) : QByteArray("-")) + " gl="
+        + (chosen.glRenderer.isEmpty() ? QByteArray("-") : chosen.glRenderer.toUtf8()));
 }
 
 void Automation::linkState()

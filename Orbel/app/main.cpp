@@ -4,6 +4,7 @@
 #include "app/LargeAllocations.h"
 #include "app/OrbelApp.h"
 #include "design/Theme.h"
+#include "rendering/RendererChoice.h"
 #include "webauth/WebAuthSession.h"
 #include "webengine/WebEngine.h"
 
@@ -66,8 +67,11 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("ORBEL_DEBUG"))
         qInstallMessageHandler(quietMessages);
 
-    // Qt WebEngine itself loads only when a web view is first needed; all it asks this early is
-    // OpenGL contexts shared with it, and the sign-in's callback scheme, recorded for then.
+    // The renderer: an override applies now; otherwise OpenGL is asked once the application
+    // object exists. Qt WebEngine itself loads only when a web view is first needed; all it asks
+    // this early is, on the hardware path, OpenGL contexts shared with it, and the sign-in's
+    // callback scheme, recorded for then.
+    RendererChoice::prepareBeforeApplication();
     WebEngine::prepareBeforeApplication();
     WebAuthSession::registerScheme("pova");
 
@@ -87,6 +91,8 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // Before the first window: the software scene graph where OpenGL is a software rasteriser.
+    RendererChoice::choose();
     Theme::registerFonts();
 
     OrbelApp orbel(nullptr);

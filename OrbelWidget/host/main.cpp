@@ -8,6 +8,7 @@
 #include "WidgetHost.h"
 #include "WidgetImages.h"
 #include "WidgetPlacements.h"
+#include "rendering/RendererChoice.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -34,7 +35,10 @@ bool desktopIsDark()
 
 int main(int argc, char *argv[])
 {
+    // The same renderer rule as the application's (ORBEL_RENDERER overrides it).
+    RendererChoice::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
+    RendererChoice::choose();
     QGuiApplication::setApplicationName(QStringLiteral("orbel-widget-host"));
     QGuiApplication::setApplicationDisplayName(NowPlayingWidget::displayName());
     QGuiApplication::setDesktopFileName(QStringLiteral("orbel-widget-host"));

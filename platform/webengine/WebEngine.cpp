@@ -36,14 +36,24 @@ QStringList candidates()
     return paths;
 }
 
+// Qt Quick's software scene graph was chosen (see RendererChoice.h).
+bool softwareSceneGraph()
+{
+    return QQuickWindow::sceneGraphBackend() == QLatin1String("software");
+}
+
 } // namespace
 
 namespace WebEngine {
 
 void prepareBeforeApplication()
 {
-    // Web views render through OpenGL contexts shared with the application's own, which Qt makes
-    // only when asked before the application object exists.
+    // Under Qt Quick's software scene graph the web engine composites its pages in software (it
+    // turns its own use of the GPU off) and asks nothing of OpenGL.
+    if (softwareSceneGraph())
+        return;
+    // On Qt's hardware path web views render through OpenGL contexts shared with the application's
+    // own, which Qt makes only when asked before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     const auto api = QQuickWindow::graphicsApi();
     if (api != QSGRendererInterface::OpenGLRhi && api != QSGRendererInterface::Vulkan)
@@ -65,10 +75,10 @@ bool ensureReady()
     State &s = state();
     if (s.module)
         return true;
-    // Without the shared contexts asked for before the application object, the web engine
-    // crashes as its first view renders: such a process (a test of views alone, say) shows no
-    // web page rather than going down.
-    if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
+    // On the hardware path, without the shared contexts asked for before the application object,
+    // the web engine crashes as its first view renders: such a process (a test of views alone,
+    // say) shows no web page rather than going down.
+    if (!softwareSceneGraph() && !QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
         s.error = QStringLiteral("web views were not prepared for before the application object was made");
         return false;
     }

@@ -1,6 +1,7 @@
 #include "LocalPage.h"
 
 #include "webauth/WebAuthSession.h"
+#include "rendering/RendererChoice.h"
 #include "webengine/WebEngine.h"
 
 #include <QGuiApplication>
@@ -87,9 +88,11 @@ void WebAuthSessionTest::coroutineGivesCallback()
 int main(int argc, char **argv)
 {
     // As the application starts: nothing of the web engine is loaded before the first window.
+    RendererChoice::prepareBeforeApplication();
     WebEngine::prepareBeforeApplication();
     WebAuthSession::registerScheme("pova");
     QGuiApplication app(argc, argv);
+    RendererChoice::choose();
     WebAuthSessionTest test;
     return QTest::qExec(&test, argc, argv);
 }

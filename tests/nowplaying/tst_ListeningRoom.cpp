@@ -13,6 +13,7 @@
 #include "nowplaying/IdleWatch.h"
 #include "nowplaying/RoomBridge.h"
 #include "playback/Player.h"
+#include "rendering/RendererChoice.h"
 #include "webengine/WebEngine.h"
 
 #include <QDir>
@@ -260,8 +261,10 @@ void ListeningRoomTest::screenshot()
 
 int main(int argc, char **argv)
 {
+    RendererChoice::prepareBeforeApplication();
     WebEngine::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
+    RendererChoice::choose();
     ListeningRoomTest test;
     return QTest::qExec(&test, argc, argv);
 }
