@@ -18,3 +18,15 @@ endif()
 if(TEST app/tst_RoomWebEngine)
   set_tests_properties(app/tst_RoomWebEngine PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
 endif()
+# Every view drawn by both renderers and compared, then the widget's host: the real app on the
+# fixed ports, several runs, one at a time. It reads the widget's window from the X server.
+if(TEST app/tst_RendererPairs)
+  pkg_check_modules(XCB_PAIRS REQUIRED IMPORTED_TARGET xcb)
+  target_link_libraries(app_tst_RendererPairs PRIVATE PkgConfig::XCB_PAIRS)
+  add_dependencies(app_tst_RendererPairs orbel-widget-host)
+  set_tests_properties(app/tst_RendererPairs PROPERTIES RUN_SERIAL TRUE TIMEOUT 1200)
+endif()
+# The launch, the splash and the listening room's web engine under each renderer.
+foreach(name IN ITEMS app/tst_AppLaunch app/tst_Startup app/tst_RoomWebEngine)
+  orbel_test_under_both_renderers(${name})
+endforeach()

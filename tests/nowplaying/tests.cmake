@@ -10,3 +10,7 @@ if(TARGET nowplaying_tst_PanelInTheApp)
   target_include_directories(nowplaying_tst_PanelInTheApp PRIVATE ${CMAKE_SOURCE_DIR}/tests/app)
   set_tests_properties(nowplaying/tst_PanelInTheApp PROPERTIES RUN_SERIAL TRUE TIMEOUT 600)
 endif()
+# The listening room's web page under each renderer.
+foreach(name IN ITEMS nowplaying/tst_ListeningRoom nowplaying/tst_ListeningRoomModel nowplaying/tst_RoomBridge)
+  orbel_test_under_both_renderers(${name})
+endforeach()
