@@ -105,6 +105,21 @@ QByteArray heavyLibrariesLoaded()
     return found.isEmpty() ? QByteArray("none") : found.join(',');
 }
 
+// Whether an OpenGL implementation (a vendor's GLX or EGL library, or a DRI driver) is mapped
+// into the process: the libraries the software scene graph should never need.
+bool openGLImplementationLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = maps.readAll();
+    for (const char *library : {"libGLX_mesa", "libEGL_mesa", "/dri/", "libGLX_nvidia", "libnvidia-glcore"}) {
+        if (text.contains(library))
+            return true;
+    }
+    return false;
+}
+
 qint64 residentKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -378,9 +393,10 @@ void Automation::renderer()
     const QSGRendererInterface *drawing = m_window->rendererInterface();
     const bool software = drawing && drawing->graphicsApi() == QSGRendererInterface::Software;
     const RendererChoice::Outcome chosen = RendererChoice::outcome();
-    say("renderer " + QByteArray(software ? "software" : "hardware") + " probe-ms="
-        + (chosen.probed ? QByteArray::number(chosen.probeMs, 'f', 1) : QByteArray("-")) + " gl="
-        + (chosen.glRenderer.isEmpty() ? QByteArray("-") : chosen.glRenderer.toUtf8()));
+    const auto ms = [&chosen](double value) { return chosen.probed ? QByteArray::number(value, 'f', 1) : QByteArray("-"); };
+    say("renderer " + QByteArray(software ? "software" : "hardware") + " probe-ms=" + ms(chosen.probeMs)
+        + " waited-ms=" + ms(chosen.waitedMs) + " opengl-loaded=" + (openGLImplementationLoaded() ? "1" : "0")
+        + " gl=" + (chosen.glRenderer.isEmpty() ? QByteArray("-") : chosen.glRenderer.toUtf8()));
 }
 
 void Automation::linkState()

@@ -33,9 +33,11 @@ class QTimer;
 //   hide                 hides the window (prints "hidden"), as a desktop does when it is put away
 //   vinyl <id>           sets the record style (the "vinyl" setting), as the onboarding's
 //                        choice does; prints "vinyl <id>"
-//   renderer             prints "renderer <software|hardware> probe-ms=<ms or -> gl=<OpenGL's
-//                        renderer string or ->": what draws the window, how long asking OpenGL
-//                        took at start and what it answered (- when an override decided)
+//   renderer             prints "renderer <software|hardware> probe-ms=<ms> waited-ms=<ms>
+//                        opengl-loaded=<0|1> gl=<OpenGL's renderer string>": what draws the
+//                        window, how long asking OpenGL took at start, how much of it the start
+//                        waited for (each "-" when an override decided), whether an OpenGL
+//                        implementation is loaded in the process now, and what OpenGL answered
 //   rss                  prints "rss <kB>" (resident memory)
 //   loaded               prints "loaded <what>": the heavy libraries loaded now, as above
 //   link-spotify         starts linking Spotify with an authorisation page that never finishes, so

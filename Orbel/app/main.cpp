@@ -67,10 +67,10 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("ORBEL_DEBUG"))
         qInstallMessageHandler(quietMessages);
 
-    // The renderer: an override applies now; otherwise OpenGL is asked once the application
-    // object exists. Qt WebEngine itself loads only when a web view is first needed; all it asks
-    // this early is, on the hardware path, OpenGL contexts shared with it, and the sign-in's
-    // callback scheme, recorded for then.
+    // The renderer: an override applies now; otherwise OpenGL is asked, in a child process that
+    // answers while the program sets itself up. Qt WebEngine itself loads only when a web view is
+    // first needed; all it asks this early is, on the hardware path, OpenGL contexts shared with
+    // it, and the sign-in's callback scheme, recorded for then.
     RendererChoice::prepareBeforeApplication();
     WebEngine::prepareBeforeApplication();
     WebAuthSession::registerScheme("pova");
@@ -91,8 +91,6 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    // Before the first window: the software scene graph where OpenGL is a software rasteriser.
-    RendererChoice::choose();
     Theme::registerFonts();
 
     OrbelApp orbel(nullptr);
@@ -107,6 +105,9 @@ int main(int argc, char *argv[])
 
     CachedNetworkFactory networkFactory;
     QQmlApplicationEngine engine;
+    // Before the first window, as late as can be (OpenGL's answer comes from a child process
+    // meanwhile): the software scene graph where OpenGL is a software rasteriser or absent.
+    RendererChoice::choose();
     engine.setNetworkAccessManagerFactory(&networkFactory);
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Orbel/Main.qml")));

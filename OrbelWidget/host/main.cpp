@@ -38,7 +38,6 @@ int main(int argc, char *argv[])
     // The same renderer rule as the application's (ORBEL_RENDERER overrides it).
     RendererChoice::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
-    RendererChoice::choose();
     QGuiApplication::setApplicationName(QStringLiteral("orbel-widget-host"));
     QGuiApplication::setApplicationDisplayName(NowPlayingWidget::displayName());
     QGuiApplication::setDesktopFileName(QStringLiteral("orbel-widget-host"));
@@ -69,6 +68,7 @@ int main(int argc, char *argv[])
     auto *images = new WidgetImages;   // owned by the engine
     WidgetHost host(std::make_shared<Provider>(), placements, placement, images);
     QQmlApplicationEngine engine;
+    RendererChoice::choose();   // before the first window; OpenGL has answered meanwhile
     engine.addImageProvider(QLatin1String(WidgetImages::providerId), images);
     engine.setInitialProperties({{QStringLiteral("host"), QVariant::fromValue(&host)},
                                  {QStringLiteral("systemDark"), desktopIsDark()}});

@@ -17,6 +17,11 @@
 //
 // ORBEL_RENDERER=software or ORBEL_RENDERER=hardware overrides the choice (any case; any other value
 // is reported and ignored).
+//
+// OpenGL is asked in a child process (orbel-renderer-probe, beside the program), started before the
+// application object and answering while the program sets itself up: a program that ends up on the
+// software scene graph never loads the OpenGL implementation (for Mesa's llvmpipe, tens of megabytes
+// of compiler and rasteriser). Without the probe program it is asked in this process.
 namespace RendererChoice {
 
 enum class Renderer { Software, Hardware };
@@ -31,13 +36,17 @@ bool isSoftwareRasteriser(const QString &glRenderer);
 // when the platform offers no OpenGL, or no context could be made current).
 Renderer decide(const QByteArray &overrideValue, const std::optional<QString> &glRenderer);
 
-// Before the application object exists: an override is applied at once, so a software run never
-// touches OpenGL. Without one the choice waits for choose().
+// Before the application object exists: an override is applied at once; otherwise the probe starts.
 void prepareBeforeApplication();
 
-// After the application object exists and before the first window: asks OpenGL for its renderer
-// unless an override decided, and sets Qt Quick's graphics API accordingly. Runs once; later calls
-// answer the first choice.
+// Before the application object exists, for a program that shows web views: on the hardware path
+// they render through OpenGL contexts shared with the windows', which Qt makes when asked before the
+// application object (an override chose the hardware path) or choose() makes when it picks it.
+void shareOpenGLContexts();
+
+// After the application object exists and before the first window: takes the probe's answer (or
+// asks OpenGL here) unless an override decided, and sets Qt Quick's graphics API accordingly. Runs
+// once; later calls answer the first choice.
 Renderer choose();
 
 struct Outcome
@@ -47,8 +56,10 @@ struct Outcome
     // What OpenGL reported, when it was asked (empty otherwise, or when there was none).
     QString glRenderer;
     bool probed = false;
-    // How long asking OpenGL took, in milliseconds (0 when it was not asked).
+    // How long asking OpenGL took, from the probe's start to its answer, and how much of that
+    // choose() waited for, in milliseconds (0 when OpenGL was not asked).
     double probeMs = 0;
+    double waitedMs = 0;
 };
 
 // The outcome of choose() (`chosen` false before it ran).

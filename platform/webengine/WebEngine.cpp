@@ -2,6 +2,8 @@
 
 #include "webengine/WebEngineModule.h"
 
+#include "rendering/RendererChoice.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -48,16 +50,10 @@ namespace WebEngine {
 
 void prepareBeforeApplication()
 {
+    // On Qt's hardware path web views render through OpenGL contexts shared with the windows'.
     // Under Qt Quick's software scene graph the web engine composites its pages in software (it
     // turns its own use of the GPU off) and asks nothing of OpenGL.
-    if (softwareSceneGraph())
-        return;
-    // On Qt's hardware path web views render through OpenGL contexts shared with the application's
-    // own, which Qt makes only when asked before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    const auto api = QQuickWindow::graphicsApi();
-    if (api != QSGRendererInterface::OpenGLRhi && api != QSGRendererInterface::Vulkan)
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGLRhi);
+    RendererChoice::shareOpenGLContexts();
 }
 
 void registerScheme(const QByteArray &scheme)

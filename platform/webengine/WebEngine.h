@@ -10,10 +10,10 @@ class WebEngineModule;
 // through App.ensureWebEngine(), before a QML Loader brings in a view that imports QtWebEngine.
 namespace WebEngine {
 
-// Before the application object exists, after RendererChoice::prepareBeforeApplication(): the
-// little Qt needs then for web views made later in the same process. On Qt's hardware path that
-// is OpenGL contexts shared with the web engine; under the software scene graph (an override
-// chose it already) nothing. Loads nothing.
+// Before the application object exists: the little Qt needs for web views made later in the same
+// process. On Qt's hardware path that is OpenGL contexts shared with the web engine (asked of
+// RendererChoice, which makes them once it has chosen that path); under the software scene graph
+// nothing. Loads nothing.
 void prepareBeforeApplication();
 
 // A URL scheme whose navigations the web sign-in must see ("pova"). Recorded here and registered
