@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
+#include <QLoggingCategory>
 #include <QList>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -44,6 +45,22 @@ bool softwareSceneGraph()
     return QQuickWindow::sceneGraphBackend() == QLatin1String("software");
 }
 
+QLoggingCategory::CategoryFilter earlierFilter = nullptr;
+
+// Qt WebEngine 6.4 under Qt Quick's software scene graph finds no OpenGL context to share and
+// composites its pages in software. As it starts it describes its OpenGL set-up in its
+// "qt.webenginecontext" log category, reading the shared OpenGL context without asking whether
+// there is one, and crashes: that record stays off.
+void prepareForSoftwareSceneGraph()
+{
+    earlierFilter = QLoggingCategory::installFilter([](QLoggingCategory *category) {
+        if (earlierFilter)
+            earlierFilter(category);
+        if (qstrcmp(category->categoryName(), "qt.webenginecontext") == 0)
+            category->setEnabled(QtInfoMsg, false);
+    });
+}
+
 } // namespace
 
 namespace WebEngine {
@@ -78,6 +95,8 @@ bool ensureReady()
         s.error = QStringLiteral("web views were not prepared for before the application object was made");
         return false;
     }
+    if (softwareSceneGraph())
+        prepareForSoftwareSceneGraph();
     QStringList errors;
     for (const QString &path : candidates()) {
         if (!QFile::exists(path))

@@ -5,9 +5,12 @@
 #include "webengine/WebEngine.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 // The in-app sign-in window against pages served on loopback: it must end on the callback scheme
 // whatever way the page gets there, and end as cancelled when the user closes it.
@@ -18,6 +21,7 @@ private slots:
     void completesOnCallback_data();
     void completesOnCallback();
     void closingCancels();
+    void pageIsDrawn();
     void coroutineGivesCallback();
 
 private:
@@ -68,6 +72,32 @@ void WebAuthSessionTest::closingCancels()
     QCOMPARE(session.failure(), WebAuthError::Cancelled);
     QVERIFY(session.callbackUrl().isEmpty());
     QVERIFY(!finished.wait(300)); // reported once
+}
+
+// The sign-in page shows in its window (the test runs under each renderer): a page of one colour
+// fills most of the window with it.
+void WebAuthSessionTest::pageIsDrawn()
+{
+    m_pages.serve("/green", "HTTP/1.1 200 OK\r\nContent-Type: text/html",
+                  "<html><body style=\"margin:0;background:#00c040\">sign in</body></html>");
+    WebAuthSession session(m_pages.url("/green"), QStringLiteral("pova"));
+    QVERIFY(session.start());
+    QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+    int green = 0;
+    int total = 1;
+    for (int attempt = 0; attempt < 60 && green * 2 < total; ++attempt) {
+        QTest::qWait(250);
+        const QImage image = session.window()->grabWindow().convertToFormat(QImage::Format_RGB32);
+        total = std::max(1, image.width() * image.height());
+        green = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                green += qRed(line[x]) < 30 && qGreen(line[x]) > 170 && qBlue(line[x]) > 40 && qBlue(line[x]) < 90;
+        }
+    }
+    QVERIFY2(green * 2 >= total, qPrintable(QStringLiteral("%1 of %2 pixels show the page").arg(green).arg(total)));
+    session.cancel();
 }
 
 void WebAuthSessionTest::coroutineGivesCallback()
