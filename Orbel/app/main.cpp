@@ -66,6 +66,9 @@ int main(int argc, char *argv[])
     mapLargeAllocationsApart();
     if (qEnvironmentVariableIsEmpty("ORBEL_DEBUG"))
         qInstallMessageHandler(quietMessages);
+    // Under test the services' addresses may come from the test (see Automation::useTestServices).
+    if (!Automation::useTestServices())
+        return 2;
 
     // The renderer: an override applies now; otherwise OpenGL is asked, in a child process that
     // answers while the program sets itself up. Qt WebEngine itself loads only when a web view is

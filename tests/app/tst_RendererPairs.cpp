@@ -7,11 +7,9 @@
 // renderer draws and the other does not is a region of difference larger than what the two
 // renderers' own ways of smoothing edges and text leave.
 
-#include "AppHarness.h"
-
+#include "common/AppFixture.h"
 #include "common/BuildPaths.h"
 #include "common/Screenshots.h"
-#include "common/Standin.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -271,7 +269,7 @@ bool uniform(const QImage &image)
 
 } // namespace
 
-class RendererPairsTest : public QObject
+class RendererPairsTest : public AppFixture
 {
     Q_OBJECT
 
@@ -290,8 +288,6 @@ private:
 
 void RendererPairsTest::initTestCase()
 {
-    if (standinBasePort() < 0)
-        QSKIP("this build's configuration points at other services than the stand-in");
     for (const QString &name : QDir(pairsFolder()).entryList({QStringLiteral("*.png")}))
         QFile::remove(pairsFolder() + u'/' + name);
 }
@@ -308,10 +304,8 @@ void RendererPairsTest::mainWindow_data()
 void RendererPairsTest::mainWindow()
 {
     QFETCH(QString, renderer);
-    Standin standin(standinBasePort());
-    QVERIFY2(standin.isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
-    standin.setSettings(QJsonObject{{"newDeviceProviders", QJsonArray{"deezer"}}});
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}, {"reduceMotion", true}},
+    standin().setSettings(QJsonObject{{"newDeviceProviders", QJsonArray{"deezer"}}});
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}, {"reduceMotion", true}},
                {QStringLiteral("ORBEL_RENDERER=") + renderer, QStringLiteral("ORBEL_COLOR_SCHEME=light"),
                 QStringLiteral("ORBEL_REDUCE_MOTION=1")});
     QVERIFY(app.started());
@@ -420,9 +414,7 @@ void RendererPairsTest::onboarding_data()
 void RendererPairsTest::onboarding()
 {
     QFETCH(QString, renderer);
-    Standin standin(standinBasePort());
-    QVERIFY2(standin.isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
-    AppRun app(QJsonObject{{"language", "fr"}, {"reduceMotion", true}},
+    AppRun app(standin(), QJsonObject{{"language", "fr"}, {"reduceMotion", true}},
                {QStringLiteral("ORBEL_RENDERER=") + renderer, QStringLiteral("ORBEL_COLOR_SCHEME=light"),
                 QStringLiteral("ORBEL_REDUCE_MOTION=1")});
     QVERIFY(app.started());
