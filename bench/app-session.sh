@@ -16,13 +16,14 @@ start_standin() {
   for _ in $(seq 1 100); do (exec 3<>/dev/tcp/127.0.0.1/$((port + 5))) 2>/dev/null && break; sleep 0.05; done
 }
 
-# Starts the app (onboarding finished) under automation: read its lines from ${APP[0]}, write
-# commands to ${APP[1]}.
+# Starts the app (onboarding finished, or the settings given as JSON) under automation: read its
+# lines from ${APP[0]}, write commands to ${APP[1]}.
 start_app() {
   scratch=$(mktemp -d -t orbel-bench.XXXXXX)
   mkdir -p "$scratch"/{home,config/Orbel,data,cache,runtime}
   chmod 700 "$scratch/runtime"
-  echo '{"onboardingFinished": true}' > "$scratch/config/Orbel/defaults.json"
+  local settings=${1:-'{"onboardingFinished": true}'}
+  echo "$settings" > "$scratch/config/Orbel/defaults.json"
   coproc APP { env -u DBUS_SESSION_BUS_ADDRESS -u ORBEL_ISOLATED_INNER HOME="$scratch/home" \
       XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" \
       XDG_RUNTIME_DIR="$scratch/runtime" ORBEL_AUTOMATION=1 tests/common/isolated-session.sh "$app" 2>/dev/null; }

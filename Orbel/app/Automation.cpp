@@ -7,6 +7,8 @@
 #include "core/Config.h"
 #include "core/MusicProvider.h"
 #include "nowplaying/RoomBridge.h"
+#include "rendering/RendererChoice.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -103,6 +106,21 @@ QByteArray heavyLibrariesLoaded()
     if (text.contains("libQt6WebEngineCore.so"))
         found << "webengine";
     return found.isEmpty() ? QByteArray("none") : found.join(',');
+}
+
+// Whether an OpenGL implementation (a vendor's GLX or EGL library, or a DRI driver) is mapped
+// into the process: the libraries the software scene graph should never need.
+bool openGLImplementationLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = maps.readAll();
+    for (const char *library : {"libGLX_mesa", "libEGL_mesa", "/dri/", "libGLX_nvidia", "libnvidia-glcore"}) {
+        if (text.contains(library))
+            return true;
+    }
+    return false;
 }
 
 qint64 residentKb()
@@ -315,6 +333,11 @@ void Automation::command(const QByteArray &line)
         say("lyrics");
     } else if (verb == "web") {
         webState();
+    } else if (verb == "vinyl") {
+        Settings::standard().setVinyl(argument);
+        say("vinyl " + argument.toUtf8());
+    } else if (verb == "renderer" && m_window) {
+        renderer();
     } else if (verb == "rss") {
         say("rss " + QByteArray::number(residentKb()));
     } else if (verb == "stalls-off") {
@@ -399,6 +422,18 @@ void Automation::webState()
 {
     say("web processes=" + QByteArray::number(webEngineProcesses()) + " threads="
         + QByteArray::number(webEngineThreads()) + " profiles=" + QByteArray::number(RoomBridge::liveProfiles()));
+}
+
+void Automation::renderer()
+{
+    // What draws the window, from the window itself; how the choice was made, from the choice.
+    const QSGRendererInterface *drawing = m_window->rendererInterface();
+    const bool software = drawing && drawing->graphicsApi() == QSGRendererInterface::Software;
+    const RendererChoice::Outcome chosen = RendererChoice::outcome();
+    const auto ms = [&chosen](double value) { return chosen.probed ? QByteArray::number(value, 'f', 1) : QByteArray("-"); };
+    say("renderer " + QByteArray(software ? "software" : "hardware") + " probe-ms=" + ms(chosen.probeMs)
+        + " waited-ms=" + ms(chosen.waitedMs) + " opengl-loaded=" + (openGLImplementationLoaded() ? "1" : "0")
+        + " gl=" + (chosen.glRenderer.isEmpty() ? QByteArray("-") : chosen.glRenderer.toUtf8()));
 }
 
 void Automation::linkState()

@@ -31,6 +31,13 @@ class QTimer;
 //                        processor time); prints "stalls-off"
 //   grab <file.png>      saves the window's content
 //   hide                 hides the window (prints "hidden"), as a desktop does when it is put away
+//   vinyl <id>           sets the record style (the "vinyl" setting), as the onboarding's
+//                        choice does; prints "vinyl <id>"
+//   renderer             prints "renderer <software|hardware> probe-ms=<ms> waited-ms=<ms>
+//                        opengl-loaded=<0|1> gl=<OpenGL's renderer string>": what draws the
+//                        window, how long asking OpenGL took at start, how much of it the start
+//                        waited for (each "-" when an override decided), whether an OpenGL
+//                        implementation is loaded in the process now, and what OpenGL answered
 //   rss                  prints "rss <kB>" (resident memory)
 //   loaded               prints "loaded <what>": the heavy libraries loaded now, as above
 //   link-spotify         starts linking Spotify with an authorisation page that never finishes, so
@@ -62,6 +69,7 @@ private:
     void say(const QByteArray &line);
     void linkSpotify();
     void linkState();
+    void renderer();
     void route();
     void key(const QString &sequence, int attempt = 0);
     void sendKey(const QString &sequence);

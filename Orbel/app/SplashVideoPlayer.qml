@@ -1,7 +1,9 @@
 import QtQuick
 import QtMultimedia
+import Orbel
 
-// The splash's video, muted, playing from the moment it has a source.
+// The splash's video, muted, playing from the moment it has a source. Its frames are drawn as
+// images, which both of Qt Quick's renderers draw (VideoOutput's shaders need the hardware path).
 Item {
     id: root
     property url source
@@ -27,9 +29,9 @@ Item {
         player.source = ""
     }
 
-    VideoOutput {
+    VideoFrames {
         id: output
+        objectName: "splashFrames"
         anchors.fill: parent
-        fillMode: VideoOutput.PreserveAspectFit
     }
 }

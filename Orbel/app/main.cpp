@@ -4,6 +4,7 @@
 #include "app/LargeAllocations.h"
 #include "app/OrbelApp.h"
 #include "design/Theme.h"
+#include "rendering/RendererChoice.h"
 #include "webauth/WebAuthSession.h"
 #include "webengine/WebEngine.h"
 
@@ -69,8 +70,11 @@ int main(int argc, char *argv[])
     if (!Automation::useTestServices())
         return 2;
 
-    // Qt WebEngine itself loads only when a web view is first needed; all it asks this early is
-    // OpenGL contexts shared with it, and the sign-in's callback scheme, recorded for then.
+    // The renderer: an override applies now; otherwise OpenGL is asked, in a child process that
+    // answers while the program sets itself up. Qt WebEngine itself loads only when a web view is
+    // first needed; all it asks this early is, on the hardware path, OpenGL contexts shared with
+    // it, and the sign-in's callback scheme, recorded for then.
+    RendererChoice::prepareBeforeApplication();
     WebEngine::prepareBeforeApplication();
     WebAuthSession::registerScheme("pova");
 
@@ -104,6 +108,9 @@ int main(int argc, char *argv[])
 
     CachedNetworkFactory networkFactory;
     QQmlApplicationEngine engine;
+    // Before the first window, as late as can be (OpenGL's answer comes from a child process
+    // meanwhile): the software scene graph where OpenGL is a software rasteriser or absent.
+    RendererChoice::choose();
     engine.setNetworkAccessManagerFactory(&networkFactory);
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Orbel/Main.qml")));

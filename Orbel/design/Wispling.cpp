@@ -18,6 +18,10 @@ struct Shared
 {
     QString scriptPath = QStringLiteral(":/scripts/wispling-motion.js");
     std::unique_ptr<QJSEngine> engine;
+    // The engine's global object, held for as long as the engine: the values a frame makes live
+    // beside it, so the page that holds them is not handed back to the system after every frame
+    // (and asked for again at the next).
+    QJSValue global;
     bool decided = false;
     std::optional<QDateTime> epoch;
     QHash<QString, Wispling::Picture> stillCache;
@@ -187,6 +191,7 @@ QJSEngine *Wispling::context()
     // A script that throws while loading still leaves the engine; whether wisplingFrame exists
     // decides whether pictures come.
     engine->evaluate(script, state.scriptPath);
+    state.global = engine->globalObject();
     state.engine = std::move(engine);
     return state.engine.get();
 }
@@ -196,7 +201,7 @@ QString Wispling::frameText(const QString &name, double ms, double value)
     QJSEngine *engine = context();
     if (!engine)
         return {};
-    QJSValue function = engine->globalObject().property(QStringLiteral("wisplingFrame"));
+    QJSValue function = shared().global.property(QStringLiteral("wisplingFrame"));
     if (!function.isCallable())
         return {};
     ++shared().calls;
@@ -233,6 +238,7 @@ void Wispling::resetForTesting(const QString &scriptPath)
 {
     Shared &state = shared();
     state.scriptPath = scriptPath;
+    state.global = QJSValue();
     state.engine.reset();
     state.decided = false;
     state.epoch.reset();

@@ -8,6 +8,7 @@
 #include "WidgetHost.h"
 #include "WidgetImages.h"
 #include "WidgetPlacements.h"
+#include "rendering/RendererChoice.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -20,6 +21,8 @@ Q_IMPORT_QML_PLUGIN(OrbelWidgetPlugin)
 
 int main(int argc, char *argv[])
 {
+    // The same renderer rule as the application's (ORBEL_RENDERER overrides it).
+    RendererChoice::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("orbel-widget-host"));
     QGuiApplication::setApplicationDisplayName(NowPlayingWidget::displayName());
@@ -51,6 +54,7 @@ int main(int argc, char *argv[])
     auto *images = new WidgetImages;   // owned by the engine
     WidgetHost host(std::make_shared<Provider>(), placements, placement, images);
     QQmlApplicationEngine engine;
+    RendererChoice::choose();   // before the first window; OpenGL has answered meanwhile
     engine.addImageProvider(QLatin1String(WidgetImages::providerId), images);
     engine.setInitialProperties({{QStringLiteral("host"), QVariant::fromValue(&host)}});
     engine.load(QUrl(QStringLiteral("qrc:/OrbelWidget/WidgetWindow.qml")));

@@ -38,7 +38,7 @@ double secondsSince(Clock::time_point start)
 
 struct ProcStat {
     pid_t parent = 0;
-    long long cpuTicks = 0; // user + system
+    long long cpuTicks = 0; // user + system, its own and its ended children's that it waited for
 };
 
 bool readStat(pid_t pid, ProcStat &out)
@@ -54,10 +54,12 @@ bool readStat(pid_t pid, ProcStat &out)
     std::vector<std::string> f;
     for (std::string field; fields >> field;)
         f.push_back(field);
-    if (f.size() < 13)
+    if (f.size() < 15)
         return false;
     out.parent = pid_t(std::stol(f[1]));          // field 4
-    out.cpuTicks = std::stoll(f[11]) + std::stoll(f[12]); // fields 14, 15
+    // Fields 14 and 15, and 16 and 17: a helper the program ran and waited for (the renderer's
+    // probe) counts as the program's time once it has ended.
+    out.cpuTicks = std::stoll(f[11]) + std::stoll(f[12]) + std::stoll(f[13]) + std::stoll(f[14]);
     return true;
 }
 

@@ -2,10 +2,13 @@
 
 #include "webengine/WebEngineModule.h"
 
+#include "rendering/RendererChoice.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
+#include <QLoggingCategory>
 #include <QList>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -36,18 +39,38 @@ QStringList candidates()
     return paths;
 }
 
+// Qt Quick's software scene graph was chosen (see RendererChoice.h).
+bool softwareSceneGraph()
+{
+    return QQuickWindow::sceneGraphBackend() == QLatin1String("software");
+}
+
+QLoggingCategory::CategoryFilter earlierFilter = nullptr;
+
+// Qt WebEngine 6.4 under Qt Quick's software scene graph finds no OpenGL context to share and
+// composites its pages in software. As it starts it describes its OpenGL set-up in its
+// "qt.webenginecontext" log category, reading the shared OpenGL context without asking whether
+// there is one, and crashes: that record stays off.
+void prepareForSoftwareSceneGraph()
+{
+    earlierFilter = QLoggingCategory::installFilter([](QLoggingCategory *category) {
+        if (earlierFilter)
+            earlierFilter(category);
+        if (qstrcmp(category->categoryName(), "qt.webenginecontext") == 0)
+            category->setEnabled(QtInfoMsg, false);
+    });
+}
+
 } // namespace
 
 namespace WebEngine {
 
 void prepareBeforeApplication()
 {
-    // Web views render through OpenGL contexts shared with the application's own, which Qt makes
-    // only when asked before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    const auto api = QQuickWindow::graphicsApi();
-    if (api != QSGRendererInterface::OpenGLRhi && api != QSGRendererInterface::Vulkan)
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGLRhi);
+    // On Qt's hardware path web views render through OpenGL contexts shared with the windows'.
+    // Under Qt Quick's software scene graph the web engine composites its pages in software (it
+    // turns its own use of the GPU off) and asks nothing of OpenGL.
+    RendererChoice::shareOpenGLContexts();
 }
 
 void registerScheme(const QByteArray &scheme)
@@ -65,13 +88,15 @@ bool ensureReady()
     State &s = state();
     if (s.module)
         return true;
-    // Without the shared contexts asked for before the application object, the web engine
-    // crashes as its first view renders: such a process (a test of views alone, say) shows no
-    // web page rather than going down.
-    if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
+    // On the hardware path, without the shared contexts asked for before the application object,
+    // the web engine crashes as its first view renders: such a process (a test of views alone,
+    // say) shows no web page rather than going down.
+    if (!softwareSceneGraph() && !QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
         s.error = QStringLiteral("web views were not prepared for before the application object was made");
         return false;
     }
+    if (softwareSceneGraph())
+        prepareForSoftwareSceneGraph();
     QStringList errors;
     for (const QString &path : candidates()) {
         if (!QFile::exists(path))

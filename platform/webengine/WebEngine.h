@@ -10,8 +10,10 @@ class WebEngineModule;
 // through App.ensureWebEngine(), before a QML Loader brings in a view that imports QtWebEngine.
 namespace WebEngine {
 
-// Before the application object exists: the little Qt needs then for web views made later in
-// the same process (OpenGL contexts shared with the web engine). Loads nothing.
+// Before the application object exists: the little Qt needs for web views made later in the same
+// process. On Qt's hardware path that is OpenGL contexts shared with the web engine (asked of
+// RendererChoice, which makes them once it has chosen that path); under the software scene graph
+// nothing. Loads nothing.
 void prepareBeforeApplication();
 
 // A URL scheme whose navigations the web sign-in must see ("pova"). Recorded here and registered
@@ -19,7 +21,8 @@ void prepareBeforeApplication();
 void registerScheme(const QByteArray &scheme);
 
 // Loads Qt WebEngine and readies it; true when it is (at once after the first time). On the GUI
-// thread, after the application object exists; false without prepareBeforeApplication().
+// thread, after the application object exists; on the hardware path, false without
+// prepareBeforeApplication().
 bool ensureReady();
 
 // Whether Qt WebEngine has been loaded in this process.

@@ -8,3 +8,5 @@ foreach(test_cost account/tst_Session=190 account/tst_LinkSync=80 account/tst_Ap
     set_tests_properties(${test} PROPERTIES COST ${cost})
   endif()
 endforeach()
+# The web sign-in window under each renderer.
+orbel_test_under_both_renderers(account/tst_WebAuthSession)

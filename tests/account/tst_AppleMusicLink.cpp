@@ -14,6 +14,7 @@
 #include "core/KeychainMemory.h"
 #include "playback/AppleMusicEngine.h"
 #include "webauth/WebAuthSession.h"
+#include "rendering/RendererChoice.h"
 #include "webengine/WebEngine.h"
 
 #include <QGuiApplication>
@@ -257,9 +258,11 @@ void AppleMusicLinkTest::refusedUserTokenIsDropped()
 int main(int argc, char **argv)
 {
     // As the application starts: the web engine is loaded with the first window.
+    RendererChoice::prepareBeforeApplication();
     WebEngine::prepareBeforeApplication();
     WebAuthSession::registerScheme("pova");
     QGuiApplication app(argc, argv);
+    RendererChoice::choose();
     AppleMusicLinkTest test;
     return QTest::qExec(&test, argc, argv);
 }

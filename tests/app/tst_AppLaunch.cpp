@@ -6,11 +6,13 @@
 
 #include "core/Config.h"
 
+#include <QColor>
 #include <QDir>
 #include <QImage>
 #include <QJsonObject>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 class AppLaunchTest : public AppFixture
@@ -20,6 +22,8 @@ class AppLaunchTest : public AppFixture
 private slots:
     void startsThroughLaunchViewIntoSessionContent();
     void offlineViewRetriesUntilTheServerAnswers();
+    void splashShowsItsVideo_data();
+    void splashShowsItsVideo();
     void screenshots_data();
     void screenshots();
 };
@@ -66,6 +70,53 @@ void AppLaunchTest::offlineViewRetriesUntilTheServerAnswers()
     // The launch view does not come back for a retry.
     const QList<QByteArray> views = app.views();
     QVERIFY(views.lastIndexOf("launch") < views.indexOf("offline"));
+}
+
+void AppLaunchTest::splashShowsItsVideo_data()
+{
+    QTest::addColumn<QString>("renderer");
+    QTest::newRow("software") << "software";
+    QTest::newRow("hardware") << "hardware";
+}
+
+// The splash's video draws its frames under either renderer: its ring and name show on the splash
+// background, and its own background meets the window's without a seam.
+void AppLaunchTest::splashShowsItsVideo()
+{
+    QFETCH(QString, renderer);
+    m_standin->fault("backend", "POST", "/api/device/session", 0, {}, 8000, 1);
+    AppRun app(QJsonObject{{"onboardingFinished", true}},
+               {QStringLiteral("ORBEL_RENDERER=") + renderer, QStringLiteral("ORBEL_COLOR_SCHEME=light")});
+    QVERIFY(app.started());
+    QVERIFY(!app.waitFor("first-frame", 60000).isEmpty());
+    app.send("renderer");
+    QVERIFY(app.waitFor("renderer", 10000).startsWith("renderer " + renderer.toUtf8()));
+
+    const QColor background(0xE0, 0xE2, 0xE4);
+    const QString file = QDir(screenshotFolder()).filePath(QStringLiteral("splash-%1.png").arg(renderer));
+    int ink = 0;
+    QColor corner;
+    for (int attempt = 0; attempt < 60 && ink < 400 && !app.views().contains("launch"); ++attempt) {
+        QFile::remove(file);
+        app.send("grab " + file.toUtf8());
+        QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
+        const QImage image = QImage(file).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!image.isNull());
+        ink = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                ink += std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
+                                 std::abs(c.blue() - background.blue())}) > 100;
+            }
+        }
+        corner = image.pixelColor(4, 4);
+        QTest::qWait(100);
+    }
+    QVERIFY2(ink >= 400, qPrintable(QStringLiteral("no video frame showed under the %1 renderer (%2)").arg(renderer, file)));
+    QVERIFY2(std::abs(corner.red() - background.red()) <= 4 && std::abs(corner.green() - background.green()) <= 4
+                 && std::abs(corner.blue() - background.blue()) <= 4,
+             qPrintable(QStringLiteral("the video's background is %1, the splash's #e0e2e4").arg(corner.name())));
 }
 
 void AppLaunchTest::screenshots_data()

@@ -19,6 +19,7 @@ class StartupTest : public AppFixture
 
 private slots:
     void firstFrameComesBeforeMediaAndWeb();
+    void softwareRendererLeavesOpenGLOut();
     void everyQmlFileIsCompiledAheadOfTime();
 };
 
@@ -33,6 +34,21 @@ void StartupTest::firstFrameComesBeforeMediaAndWeb()
     // ...and the splash's video has brought the media backend in, so the check above could see it.
     app.send("loaded");
     QVERIFY(app.waitFor("loaded", 10000).contains("media"));
+}
+
+// Where OpenGL is a software rasteriser (Xvfb's llvmpipe), the renderer is chosen by asking it in a
+// child process: the window is drawn by the software scene graph and the program itself never loads
+// the OpenGL implementation, tens of megabytes it would not use.
+void StartupTest::softwareRendererLeavesOpenGLOut()
+{
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}}, {QStringLiteral("ORBEL_RENDERER=")});
+    QVERIFY(app.started());
+    QVERIFY(!app.waitFor("first-frame-loaded", 60000).isEmpty());
+    app.send("renderer");
+    const QByteArray line = app.waitFor("renderer", 10000);
+    if (!line.contains(" gl=llvmpipe") && !line.contains(" gl=softpipe"))
+        QSKIP(qPrintable("OpenGL is not a software rasteriser here: " + line));
+    QVERIFY2(line.startsWith("renderer software ") && line.contains(" opengl-loaded=0 "), line.constData());
 }
 
 void StartupTest::everyQmlFileIsCompiledAheadOfTime()

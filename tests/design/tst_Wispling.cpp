@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSvgRenderer>
@@ -42,6 +45,8 @@ private slots:
     void shippedScriptDrawsEveryName();
     void namesGiveDifferentPictures();
     void pictureMovesWithTime();
+    void framesDrawAsRecorded_data();
+    void framesDrawAsRecorded();
     void nameIsPassedAsDataNotCode();
     void seed_data();
     void seed();
@@ -97,6 +102,37 @@ void WisplingTest::namesGiveDifferentPictures()
 void WisplingTest::pictureMovesWithTime()
 {
     QVERIFY(Wispling::frameText(QStringLiteral("Lena"), 0, 1) != Wispling::frameText(QStringLiteral("Lena"), 700, 1));
+}
+
+void WisplingTest::framesDrawAsRecorded_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("ms");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("svg");
+    QFile file(fixture("wispling-frames.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray frames = QJsonDocument::fromJson(file.readAll()).array();
+    for (const QJsonValue &frame : frames) {
+        const QJsonObject row = frame.toObject();
+        QTest::addRow("%s at %g ms, value %g", qPrintable(row.value("name").toString()), row.value("ms").toDouble(),
+                      row.value("value").toDouble())
+            << row.value("name").toString() << row.value("ms").toDouble() << row.value("value").toDouble()
+            << row.value("svg").toString();
+    }
+}
+
+// The shipped script draws each recorded frame exactly as recorded: making its frames cheaper
+// must not change a picture.
+void WisplingTest::framesDrawAsRecorded()
+{
+    QFETCH(QString, name);
+    QFETCH(double, ms);
+    QFETCH(double, value);
+    QFETCH(QString, svg);
+    // Twice: what the script keeps from one frame to the next must not leak into the next.
+    QCOMPARE(Wispling::frameText(name, ms, value), svg);
+    QCOMPARE(Wispling::frameText(name, ms, value), svg);
 }
 
 void WisplingTest::nameIsPassedAsDataNotCode()

@@ -13,6 +13,7 @@
 #include "nowplaying/IdleWatch.h"
 #include "nowplaying/RoomBridge.h"
 #include "playback/Player.h"
+#include "rendering/RendererChoice.h"
 #include "webengine/WebEngine.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QImage>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -42,10 +44,12 @@ private slots:
     void pageButtonsDriveThePlayer();
     void shelfItemPlaysItsCollection();
     void exitButtonRestsAndEscapeLeaves();
+    void pageIsDrawn();
     void screenshot();
 
 private:
     void open();
+    void furnish();
     QQuickItem *find(const QString &name) const { return m_views->find(name); }
     void runScript(const QString &script);
     QJsonObject lastUpdate() const;
@@ -232,11 +236,9 @@ void ListeningRoomTest::exitButtonRestsAndEscapeLeaves()
     QCOMPARE(closed.size(), 2);
 }
 
-// A PNG for people to look at (build/artifacts/screenshots/), made when ORBEL_SCREENSHOTS=1.
-void ListeningRoomTest::screenshot()
+// Five playlists on the shelf and a track playing with its cover, as a room usually shows.
+void ListeningRoomTest::furnish()
 {
-    if (qEnvironmentVariableIntValue("ORBEL_SCREENSHOTS") != 1)
-        QSKIP("screenshots are made with ORBEL_SCREENSHOTS=1 (tools/screenshots.sh)");
     const QString art = m_standin->url(QStringLiteral("backend")).toString() + QStringLiteral("/media/art/");
     const QStringList titles{"Minuit passé", "Les Jours Clairs", "Nova", "Été indien", "Static Bloom"};
     for (int i = 0; i < titles.size(); ++i) {
@@ -251,6 +253,42 @@ void ListeningRoomTest::screenshot()
     tracks.first().cover = art + QStringLiteral("room-cover.png");
     m_h->player->play(QStringLiteral("deezer:album:x"), tracks, 0, false);
     m_h->player->seek(70);
+}
+
+// The page itself shows in the window once the cover has gone (under each renderer: the test runs
+// under both): its record, buttons and shelf light up the room's dark background.
+void ListeningRoomTest::pageIsDrawn()
+{
+    Defaults::standard().setValue(QStringLiteral("reduceMotion"), true);
+    furnish();
+    open();
+    QTRY_VERIFY_WITH_TIMEOUT(m_room->property("ready").toBool(), 30000);
+    QCOMPARE(find(QStringLiteral("roomCover"))->opacity(), 0.0);
+    int lit = 0;
+    int total = 0;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        QTest::qWait(250);
+        const QImage image = m_views->window()->grabWindow().convertToFormat(QImage::Format_RGB32);
+        total = image.width() * image.height();
+        lit = 0;
+        for (int y = 0; y < image.height(); y += 2) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); x += 2)
+                lit += qGray(line[x]) > 100;
+        }
+        lit *= 4;
+        if (lit > total / 50)
+            break;
+    }
+    QVERIFY2(lit > total / 50, qPrintable(QStringLiteral("%1 of %2 pixels lit: the page was not drawn").arg(lit).arg(total)));
+}
+
+// A PNG for people to look at (build/artifacts/screenshots/), made when ORBEL_SCREENSHOTS=1.
+void ListeningRoomTest::screenshot()
+{
+    if (qEnvironmentVariableIntValue("ORBEL_SCREENSHOTS") != 1)
+        QSKIP("screenshots are made with ORBEL_SCREENSHOTS=1 (tools/screenshots.sh)");
+    furnish();
     open();
     QTRY_VERIFY_WITH_TIMEOUT(m_room->property("ready").toBool(), 30000);
     QTest::qWait(2000);   // the cover's fade and the page's images
@@ -260,8 +298,10 @@ void ListeningRoomTest::screenshot()
 
 int main(int argc, char **argv)
 {
+    RendererChoice::prepareBeforeApplication();
     WebEngine::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
+    RendererChoice::choose();
     ListeningRoomTest test;
     return QTest::qExec(&test, argc, argv);
 }

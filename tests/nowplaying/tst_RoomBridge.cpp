@@ -6,6 +6,7 @@
 #include "core/Config.h"
 #include "nowplaying/RoomBridge.h"
 #include "nowplaying/RoomState.h"
+#include "rendering/RendererChoice.h"
 #include "webengine/WebEngine.h"
 
 #include <QGuiApplication>
@@ -413,8 +414,10 @@ void RoomBridgeTest::profileLivesWithTheRoom()
 
 int main(int argc, char **argv)
 {
+    RendererChoice::prepareBeforeApplication();
     WebEngine::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
+    RendererChoice::choose();
     RoomBridgeTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -40,32 +40,80 @@
         return "#" + channel(h + 1 / 3) + channel(h) + channel(h - 1 / 3);
     }
 
-    function fixed(n) { return (Math.round(n * 100) / 100).toString(); }
+    // A number rounded to two decimals. It goes into the document as a number: joining turns it
+    // into text without a string of its own in the script's heap.
+    function fixed(n) { return Math.round(n * 100) / 100; }
 
-    // A closed, smooth blob through `count` points around (cx, cy).
+    // The frame's pieces of text and the blob's points, kept from frame to frame: a frame then
+    // allocates only its numbers' text and the joined document.
+    const pieces = [];
+    const xs = [], ys = [];
+
+    // Adds the path data of a closed, smooth blob through `count` points around (cx, cy).
     function blob(cx, cy, radius, wobble, phases, t, count) {
-        const points = [];
         for (let i = 0; i < count; i++) {
             const angle = (i / count) * Math.PI * 2;
             const r = radius * (1 + wobble * Math.sin(t * 0.0017 + phases[i]) * 0.5
                                   + wobble * 0.5 * Math.sin(t * 0.0011 * (1 + i % 3) + phases[i] * 2));
-            points.push([cx + Math.cos(angle) * r, cy + Math.sin(angle) * r]);
+            xs[i] = cx + Math.cos(angle) * r;
+            ys[i] = cy + Math.sin(angle) * r;
         }
-        let d = "";
+        pieces.push("M", fixed(xs[0]), ",", fixed(ys[0]));
         for (let i = 0; i < count; i++) {
-            const p0 = points[(i - 1 + count) % count], p1 = points[i];
-            const p2 = points[(i + 1) % count], p3 = points[(i + 2) % count];
-            if (i === 0) d += "M" + fixed(p1[0]) + "," + fixed(p1[1]);
-            const c1 = [p1[0] + (p2[0] - p0[0]) / 6, p1[1] + (p2[1] - p0[1]) / 6];
-            const c2 = [p2[0] - (p3[0] - p1[0]) / 6, p2[1] - (p3[1] - p1[1]) / 6];
-            d += " C" + fixed(c1[0]) + "," + fixed(c1[1]) + " " + fixed(c2[0]) + "," + fixed(c2[1])
-               + " " + fixed(p2[0]) + "," + fixed(p2[1]);
+            const i0 = (i - 1 + count) % count, i2 = (i + 1) % count, i3 = (i + 2) % count;
+            pieces.push(" C", fixed(xs[i] + (xs[i2] - xs[i0]) / 6), ",", fixed(ys[i] + (ys[i2] - ys[i0]) / 6),
+                        " ", fixed(xs[i2] - (xs[i3] - xs[i]) / 6), ",", fixed(ys[i2] - (ys[i3] - ys[i]) / 6),
+                        " ", fixed(xs[i2]), ",", fixed(ys[i2]));
         }
-        return d + " Z";
+        pieces.push(" Z");
     }
 
-    function wisplingFrame(name, ms, value) {
+    // What a name draws with: its colours, the body's shape and the sparks' courses. Worked out
+    // once per name (a frame asks again 30 times a second); a few names at most are ever drawn.
+    const looks = new Map();
+    function looksOf(name) {
+        let look = looks.get(name);
+        if (look)
+            return look;
         const rnd = random(hash(name, 0x9e3779b9));
+        const hue = rnd() * 360;
+        const hue2 = hue + 40 + rnd() * 80;
+        const wobble = 0.06 + rnd() * 0.08;
+        const count = 6 + Math.floor(rnd() * 3);
+        const phases = [];
+        for (let i = 0; i < count; i++) phases.push(rnd() * Math.PI * 2);
+        const sparks = [];
+        const sparkCount = 3 + Math.floor(rnd() * 3);
+        for (let i = 0; i < sparkCount; i++)
+            sparks.push({ speed: 0.0004 + rnd() * 0.0006, orbit: 34 + rnd() * 8, angle: rnd() * Math.PI * 2,
+                          size: 1.2 + rnd() * 1.6 });
+        look = {
+            wobble: wobble, count: count, phases: phases, sparks: sparks,
+            blinkEvery: 2600 + Math.floor(rnd() * 2400),
+            eyeGap: 0.28 + rnd() * 0.08,
+            smile: 0.12 + rnd() * 0.1,
+            defs: "<defs>"
+                + '<radialGradient id="bg" cx="50%" cy="40%" r="70%">'
+                + '<stop offset="0%" stop-color="' + hsl(hue, 70, 92) + '"/>'
+                + '<stop offset="100%" stop-color="' + hsl(hue2, 60, 80) + '"/></radialGradient>'
+                + '<radialGradient id="body" cx="40%" cy="35%" r="75%">'
+                + '<stop offset="0%" stop-color="' + hsl(hue, 95, 78) + '"/>'
+                + '<stop offset="100%" stop-color="' + hsl(hue2, 80, 52) + '"/></radialGradient>'
+                + "</defs>",
+            spark: hsl(hue2, 90, 96),
+            shadow: hsl(hue2, 40, 40),
+            ink: hsl(hue2, 60, 14)
+        };
+        if (looks.size >= 16)
+            looks.clear();
+        looks.set(name, look);
+        return look;
+    }
+
+    // The document is gathered in pieces and joined once: growing one string piece by piece
+    // makes the script engine collect its garbage several times a second.
+    function wisplingFrame(name, ms, value) {
+        const look = looksOf(String(name));
         const t = Number(ms) || 0;
         const v = Math.max(0, Math.min(1, Number(value) || 0));
         const still = v === 0;
@@ -73,69 +121,52 @@
         const ease = 1 - Math.pow(1 - intro, 3);
         const clock = still ? 0 : t;
 
-        const hue = rnd() * 360;
-        const hue2 = hue + 40 + rnd() * 80;
-        const wobble = 0.06 + rnd() * 0.08;
-        const count = 6 + Math.floor(rnd() * 3);
-        const phases = [];
-        for (let i = 0; i < count; i++) phases.push(rnd() * Math.PI * 2);
-
         const bob = Math.sin(clock * 0.0021) * 2.2;
         const cx = 50, cy = 52 + bob;
         const radius = 27 * (0.6 + 0.4 * ease);
 
-        let svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100" width="100" height="100">';
-        svg += "<defs>";
-        svg += '<radialGradient id="bg" cx="50%" cy="40%" r="70%">'
-             + '<stop offset="0%" stop-color="' + hsl(hue, 70, 92) + '"/>'
-             + '<stop offset="100%" stop-color="' + hsl(hue2, 60, 80) + '"/></radialGradient>';
-        svg += '<radialGradient id="body" cx="40%" cy="35%" r="75%">'
-             + '<stop offset="0%" stop-color="' + hsl(hue, 95, 78) + '"/>'
-             + '<stop offset="100%" stop-color="' + hsl(hue2, 80, 52) + '"/></radialGradient>';
-        svg += "</defs>";
-        svg += '<circle cx="50" cy="50" r="50" fill="url(#bg)"/>';
+        const svg = pieces;
+        svg.length = 0;
+        svg.push('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100" width="100" height="100">',
+                 look.defs, '<circle cx="50" cy="50" r="50" fill="url(#bg)"/>');
 
         // Sparks orbiting the body.
-        const sparks = 3 + Math.floor(rnd() * 3);
-        for (let i = 0; i < sparks; i++) {
-            const speed = 0.0004 + rnd() * 0.0006;
-            const orbit = 34 + rnd() * 8;
-            const angle = rnd() * Math.PI * 2 + clock * speed * (i % 2 ? 1 : -1);
-            const size = 1.2 + rnd() * 1.6;
+        for (let i = 0; i < look.sparks.length; i++) {
+            const spark = look.sparks[i];
+            const angle = spark.angle + clock * spark.speed * (i % 2 ? 1 : -1);
             const glow = 0.45 + 0.35 * Math.sin(clock * 0.003 + i);
-            svg += '<circle cx="' + fixed(50 + Math.cos(angle) * orbit) + '" cy="'
-                 + fixed(50 + Math.sin(angle) * orbit * 0.8) + '" r="' + fixed(size * ease)
-                 + '" fill="' + hsl(hue2, 90, 96) + '" opacity="' + fixed(glow * ease) + '"/>';
+            svg.push('<circle cx="', fixed(50 + Math.cos(angle) * spark.orbit), '" cy="',
+                     fixed(50 + Math.sin(angle) * spark.orbit * 0.8), '" r="', fixed(spark.size * ease),
+                     '" fill="', look.spark, '" opacity="', fixed(glow * ease), '"/>');
         }
 
         // The body, with a soft shadow under it.
-        svg += '<ellipse cx="50" cy="86" rx="' + fixed(18 * ease) + '" ry="3" fill="'
-             + hsl(hue2, 40, 40) + '" opacity="0.18"/>';
-        svg += '<path d="' + blob(cx, cy, radius, wobble, phases, clock, count)
-             + '" fill="url(#body)" opacity="' + fixed(0.4 + 0.6 * ease) + '"/>';
-        svg += '<ellipse cx="' + fixed(cx - radius * 0.35) + '" cy="' + fixed(cy - radius * 0.42)
-             + '" rx="' + fixed(radius * 0.22) + '" ry="' + fixed(radius * 0.12)
-             + '" fill="#ffffff" opacity="0.45"/>';
+        svg.push('<ellipse cx="50" cy="86" rx="', fixed(18 * ease), '" ry="3" fill="', look.shadow,
+                 '" opacity="0.18"/>');
+        svg.push('<path d="');
+        blob(cx, cy, radius, look.wobble, look.phases, clock, look.count);
+        svg.push('" fill="url(#body)" opacity="', fixed(0.4 + 0.6 * ease), '"/>');
+        svg.push('<ellipse cx="', fixed(cx - radius * 0.35), '" cy="', fixed(cy - radius * 0.42),
+                 '" rx="', fixed(radius * 0.22), '" ry="', fixed(radius * 0.12),
+                 '" fill="#ffffff" opacity="0.45"/>');
 
         // Eyes that blink now and then.
-        const blinkEvery = 2600 + Math.floor(rnd() * 2400);
-        const inBlink = !still && (t % blinkEvery) < 140;
-        const eyeGap = radius * (0.28 + rnd() * 0.08);
+        const inBlink = !still && (t % look.blinkEvery) < 140;
+        const eyeGap = radius * look.eyeGap;
         const eyeY = cy - radius * 0.05;
         const eyeH = inBlink ? 0.6 : radius * 0.13;
-        const look = still ? 0 : Math.sin(clock * 0.0009) * 1.5;
-        for (const side of [-1, 1]) {
-            svg += '<ellipse cx="' + fixed(cx + side * eyeGap + look) + '" cy="' + fixed(eyeY)
-                 + '" rx="' + fixed(radius * 0.085) + '" ry="' + fixed(eyeH)
-                 + '" fill="' + hsl(hue2, 60, 14) + '"/>';
+        const lookAt = still ? 0 : Math.sin(clock * 0.0009) * 1.5;
+        for (let side = -1; side <= 1; side += 2) {
+            svg.push('<ellipse cx="', fixed(cx + side * eyeGap + lookAt), '" cy="', fixed(eyeY),
+                     '" rx="', fixed(radius * 0.085), '" ry="', fixed(eyeH), '" fill="', look.ink, '"/>');
         }
-        const smile = radius * (0.12 + rnd() * 0.1);
-        svg += '<path d="M' + fixed(cx - smile) + "," + fixed(eyeY + radius * 0.3) + " Q" + fixed(cx)
-             + "," + fixed(eyeY + radius * 0.3 + smile * 0.8) + " " + fixed(cx + smile) + ","
-             + fixed(eyeY + radius * 0.3) + '" stroke="' + hsl(hue2, 60, 14)
-             + '" stroke-width="1.6" fill="none" stroke-linecap="round"/>';
-        svg += "</svg>";
-        return svg;
+        const smile = radius * look.smile;
+        svg.push('<path d="M', fixed(cx - smile), ",", fixed(eyeY + radius * 0.3), " Q", fixed(cx),
+                 ",", fixed(eyeY + radius * 0.3 + smile * 0.8), " ", fixed(cx + smile), ",",
+                 fixed(eyeY + radius * 0.3), '" stroke="', look.ink,
+                 '" stroke-width="1.6" fill="none" stroke-linecap="round"/>');
+        svg.push("</svg>");
+        return svg.join("");
     }
 
     globalThis.wisplingFrame = wisplingFrame;
