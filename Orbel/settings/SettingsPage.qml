@@ -168,11 +168,9 @@ Item {
                 }
             }
 
-            Loader {
-                // The record grid needs the turntable's records.
+            VinylSection {
+                objectName: "vinylSection"
                 width: column.width
-                active: App.hasView("VinylOption")
-                source: active ? "qrc:/Orbel/VinylSection.qml" : ""
             }
 
             SettingsSection {
