@@ -10,3 +10,10 @@ endforeach()
 if(TARGET settings_tst_SettingsPages)
   set_tests_properties(settings/tst_SettingsPages PROPERTIES RUN_SERIAL TRUE TIMEOUT 400)
 endif()
+# The record styles' test starts the real app against orbel-standin on the configured ports with
+# the app tests' harness: one at a time.
+if(TARGET settings_tst_VinylInTheApp)
+  target_sources(settings_tst_VinylInTheApp PRIVATE ${CMAKE_SOURCE_DIR}/tests/app/AppHarness.cpp)
+  target_include_directories(settings_tst_VinylInTheApp PRIVATE ${CMAKE_SOURCE_DIR}/tests/app)
+  set_tests_properties(settings/tst_VinylInTheApp PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
+endif()
