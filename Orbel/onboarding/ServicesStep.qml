@@ -79,8 +79,13 @@ Item {
             model.startRun(provider, session)
     }
 
-    Keys.onReturnPressed: if (footer === "continue") proceed()
-    Keys.onEnterPressed: if (footer === "continue") proceed()
+    // Return presses "Continuer" wherever the focus is in the window: a row that was clicked
+    // takes the focus and then disables itself, which leaves the focus nowhere in the step.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: step.enabled && step.visible && step.footer === "continue"
+        onActivated: step.proceed()
+    }
 
     StepFrame {
         anchors.fill: parent
