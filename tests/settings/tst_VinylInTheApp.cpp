@@ -1,10 +1,7 @@
 // The record style chosen on the settings page of the real application against the stand-in:
 // a click on a card stores "vinyl", moves the badge, and every turntable follows while a track
 // plays: the panel's, the full-screen lyrics' and the widget's snapshot.
-#include "AppHarness.h"
-
-#include "common/BuildPaths.h"
-#include "common/Standin.h"
+#include "common/AppFixture.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -15,12 +12,17 @@
 
 #include <memory>
 
-class VinylInTheAppTest : public QObject
+class VinylInTheAppTest : public AppFixture
 {
     Q_OBJECT
 
+public:
+    VinylInTheAppTest()
+        : AppFixture(QJsonObject{{"newDeviceProviders", QJsonArray{"spotify"}}})
+    {
+    }
+
 private slots:
-    void initTestCase();
     void aClickPutsTheStyleOnEveryTurntable();
 
 private:
@@ -28,12 +30,6 @@ private:
     static QString snapshotVinyl(const AppRun &app);
     static QByteArray value(AppRun &app, const QByteArray &objectName, const QByteArray &property);
 };
-
-void VinylInTheAppTest::initTestCase()
-{
-    if (standinBasePort() < 0)
-        QSKIP("this build's configuration points at other services than the stand-in");
-}
 
 QString VinylInTheAppTest::snapshotVinyl(const AppRun &app)
 {
@@ -57,12 +53,9 @@ QByteArray VinylInTheAppTest::value(AppRun &app, const QByteArray &objectName, c
 
 void VinylInTheAppTest::aClickPutsTheStyleOnEveryTurntable()
 {
-    Standin standin(standinBasePort());
-    QVERIFY2(standin.isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
-    standin.setSettings(QJsonObject{{"newDeviceProviders", QJsonArray{"spotify"}}});
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}}, {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
+               {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.reaches("main"));
 
     // A liked song plays, so the widget has a snapshot to follow.
     QVERIFY(app.clickWhenShown("navLibrary4"));
