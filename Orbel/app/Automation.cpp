@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJSValue>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeySequence>
@@ -90,6 +91,32 @@ QQuickItem *findVisible(QQuickItem *item, const QString &name, const QQuickWindo
             return found;
     }
     return nullptr;
+}
+
+// A property of `object` by path ("vinyl.id"): each step after the first reads a property of the
+// object or value the previous one gave. Invalid when a step is missing.
+QVariant propertyPath(QObject *object, const QString &path)
+{
+    const QStringList steps = path.split(QLatin1Char('.'));
+    QVariant value = object ? object->property(steps.first().toUtf8().constData()) : QVariant();
+    for (qsizetype i = 1; i < steps.size() && value.isValid(); ++i) {
+        const QByteArray name = steps.at(i).toUtf8();
+        if (value.metaType() == QMetaType::fromType<QJSValue>())
+            value = value.value<QJSValue>().toVariant();
+        if (value.metaType() == QMetaType::fromType<QVariantMap>()) {
+            const QVariantMap map = value.toMap();
+            value = map.contains(steps.at(i)) ? map.value(steps.at(i)) : QVariant();
+            continue;
+        }
+        if (QObject *inner = value.value<QObject *>()) {
+            value = inner->property(name.constData());
+            continue;
+        }
+        const QMetaObject *meta = value.metaType().metaObject();
+        const int index = meta ? meta->indexOfProperty(name.constData()) : -1;
+        value = index >= 0 ? meta->property(index).readOnGadget(value.constData()) : QVariant();
+    }
+    return value;
 }
 
 // The heavy libraries that are mapped into the process: "media" (the media backend, which the
@@ -310,6 +337,11 @@ void Automation::command(const QByteArray &line)
         linkState();
     } else if (verb == "find" && m_window) {
         say(findVisible(m_window->contentItem(), argument) ? "find yes" : "find no");
+    } else if (verb == "value" && m_window) {
+        const qsizetype split = argument.indexOf(QLatin1Char(' '));
+        QQuickItem *item = findVisible(m_window->contentItem(), argument.left(split));
+        const QVariant value = item && split > 0 ? propertyPath(item, argument.mid(split + 1)) : QVariant();
+        say(value.isValid() ? "value " + value.toString().toUtf8() : QByteArray("value-missing"));
     } else if (verb == "route") {
         route();
     } else if (verb == "key") {

@@ -21,6 +21,9 @@ class QTimer;
 // that shows the main window. Read from stdin, one command a line:
 //   click <objectName>   presses the visible, enabled item of that name with the mouse
 //   find <objectName>    prints "find yes" when a visible item of that name exists, else "find no"
+//   value <objectName> <property>
+//                        prints "value <text>": a property of the first visible item of that name,
+//                        by path ("vinyl.id"), as text; "value-missing" when either is absent
 //   key <sequence>       types a key combination ("Ctrl+[") into the window
 //   route                prints "route <kind>|<crumb>|<crumb>…" (the main window's route)
 //   library              prints "library <0 or 1: loaded> <saved tracks>"

@@ -212,11 +212,6 @@ void OrbelApp::handleUrl(const QUrl &url)
         m_session->handle(url);
 }
 
-bool OrbelApp::hasView(const QString &name) const
-{
-    return QFile::exists(QStringLiteral(":/Orbel/%1.qml").arg(name));
-}
-
 bool OrbelApp::resourceExists(const QString &path) const
 {
     return path.startsWith(QLatin1Char(':')) && QFile::exists(path);

@@ -87,8 +87,6 @@ public:
     Q_INVOKABLE bool ensureWebEngine();
     // Every URL opened in the application goes to the session, which acts on link callbacks only.
     Q_INVOKABLE void handleUrl(const QUrl &url);
-    // Whether a view of the app's QML module exists (views of later parts plug in when present).
-    Q_INVOKABLE bool hasView(const QString &name) const;
     Q_INVOKABLE bool resourceExists(const QString &path) const;
     // Test automation (ORBEL_AUTOMATION=1): the root view reports what it shows.
     Q_INVOKABLE void reportView(const QString &name);

@@ -52,10 +52,7 @@ Rectangle {
 
     Component {
         id: onboardingComponent
-        Loader {
-            // The onboarding plugs in here once it is part of the app.
-            source: App.hasView("SetupFlow") ? "qrc:/Orbel/SetupFlow.qml" : "qrc:/Orbel/ContentPlaceholder.qml"
-        }
+        SetupFlow {}
     }
 
     Component {
@@ -76,8 +73,7 @@ Rectangle {
             Loader {
                 anchors.fill: parent
                 active: root.state === "signedIn"
-                // The main window plugs in here once it is part of the app.
-                source: App.hasView("MainView") ? "qrc:/Orbel/MainView.qml" : "qrc:/Orbel/ContentPlaceholder.qml"
+                sourceComponent: MainView {}
             }
         }
     }

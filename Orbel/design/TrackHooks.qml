@@ -1,12 +1,8 @@
 pragma Singleton
 import QtQuick
 
-// Where the shared rows hand over what the playlist menus and the library pages do. The track
-// menu and the add-track sheet connect here; until they do, the requests go nowhere.
+// Where the shared rows hand a right-click over to the track menu, which connects here.
 QtObject {
-    // A track's menu: from its ellipsis button (anchor is the button, point absent) or from a
-    // right-click (point in the row's coordinates).
+    // A right-click on a track row: the row is the anchor, the point is in its coordinates.
     signal trackMenuRequested(var track, string removableFrom, Item anchor, var point)
-    // The add-track row of an editable playlist was clicked.
-    signal addTrackRequested(var card, string playlistId)
 }

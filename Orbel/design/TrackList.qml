@@ -76,7 +76,7 @@ ListView {
     footer: Item {
         width: list.width
         height: addRow.visible ? addRow.height + 2 : 0
-        TrackListAddRow {
+        AddTrackRow {
             id: addRow
             objectName: "addRow"
             y: 2

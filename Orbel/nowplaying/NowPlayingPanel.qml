@@ -353,19 +353,15 @@ Item {
             }
             sourceComponent: Item {
                 transform: Translate { y: 24 * (1 - lyricsLayer.enter) * (panel.lyricsOpen ? 1 : 0) }
-                Loader {
+                LyricsPanel {
                     objectName: "lyricsPanel"
                     x: 24
                     y: panel.stack.height + 8 - panel.lift + 20
                     width: parent.width - 48
                     height: Math.max(0, parent.height - y - 16)
-                    active: App.hasView("LyricsPanel")
-                    source: active ? "qrc:/Orbel/LyricsPanel.qml" : ""
-                    onLoaded: {
-                        item.track = Qt.binding(() => panel.lyricsTrack)
-                        item.bottomClearance = 44
-                        item.plainMaxHeight = 200
-                    }
+                    track: panel.lyricsTrack
+                    bottomClearance: 44
+                    plainMaxHeight: 200
                 }
                 PlainPointerStyle {
                     objectName: "fullScreenLyricsButton"

@@ -3,8 +3,9 @@ import Orbel
 
 // A counter that counts up to `to` over 0.8 s (easing out) each time its target moves, from the
 // number on screen; a count already there when it first shows is shown at once. Without a target
-// it shows its pending text; without a total, "…".
-Text {
+// it shows its pending text; without a total, "…". Its digits are monospaced, so the line holds
+// still while the numbers climb.
+TabularText {
     id: counter
     property var to: undefined           // a number, or undefined
     property var total: undefined
@@ -37,7 +38,6 @@ Text {
     Component.onCompleted: { retarget(); shown = true }
 
     text: ServicesStatus.counterLabel(pending ? undefined : value, total, playlists)
-    textFormat: Text.PlainText
     font.family: Theme.fontFamily
     font.pixelSize: 13
     color: Theme.zinc500

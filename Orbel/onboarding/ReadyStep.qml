@@ -197,7 +197,7 @@ Item {
             Text {
                 id: subtitleText
                 width: subtitle.width
-                text: Tr.t("Ta musique t'attend sur ce Mac.")
+                text: Tr.t("Ta musique t'attend sur cet ordinateur.")
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
                 color: Theme.zinc500

@@ -79,8 +79,13 @@ Item {
             model.startRun(provider, session)
     }
 
-    Keys.onReturnPressed: if (footer === "continue") proceed()
-    Keys.onEnterPressed: if (footer === "continue") proceed()
+    // Return presses "Continuer" wherever the focus is in the window: a row that was clicked
+    // takes the focus and then disables itself, which leaves the focus nowhere in the step.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: step.enabled && step.visible && step.footer === "continue"
+        onActivated: step.proceed()
+    }
 
     StepFrame {
         anchors.fill: parent
@@ -131,31 +136,89 @@ Item {
                     }
                 }
 
-                Loader {
+                // The counters of the run shown, under its line, while it syncs and once it is done.
+                // They come down from the top edge as they fade in and go back up as they fade
+                // out, over 0.5 s whatever the motion settings say; another service's counters
+                // replace them the same way.
+                Item {
                     id: counters
                     objectName: "counters"
                     width: parent.width
-                    active: step.line.counters === true
-                    // A new provider's counters start afresh.
-                    property string provider: step.line.id || ""
-                    onProviderChanged: if (active) { active = false; active = Qt.binding(() => step.line.counters === true) }
-                    sourceComponent: Column {
-                        topPadding: 6
-                        spacing: 2
-                        CountUp {
-                            objectName: "tracksCounter"
-                            width: parent.width
-                            to: step.tracks.to
-                            total: step.tracks.total
-                            playlists: false
+                    height: current ? current.implicitHeight : 0
+                    property Item current: null
+                    readonly property string identity: step.line.counters === true ? (step.line.id || "") : ""
+                    onIdentityChanged: replace()
+                    Component.onCompleted: replace()
+
+                    function replace() {
+                        const old = current
+                        current = identity === "" ? null : countersComponent.createObject(counters)
+                        if (current)
+                            countersMotion.createObject(counters, { target: current, entering: true }).start()
+                        if (old) {
+                            old.freeze()
+                            countersMotion.createObject(counters, { target: old, entering: false }).start()
                         }
-                        CountUp {
-                            objectName: "playlistsCounter"
-                            width: parent.width
-                            visible: step.line.playlists === true
-                            to: step.playlistCounts.to
-                            total: step.playlistCounts.total
-                            playlists: true
+                    }
+
+                    Component {
+                        id: countersComponent
+                        Column {
+                            width: counters.width
+                            topPadding: 6
+                            spacing: 2
+                            // What the counters show stays as it was while they leave.
+                            function freeze() {
+                                tracksCounter.to = tracksCounter.to
+                                tracksCounter.total = tracksCounter.total
+                                playlistsCounter.to = playlistsCounter.to
+                                playlistsCounter.total = playlistsCounter.total
+                                playlistsCounter.visible = playlistsCounter.visible
+                                objectName = "leavingCounters"
+                                tracksCounter.objectName = ""
+                                playlistsCounter.objectName = ""
+                            }
+                            CountUp {
+                                id: tracksCounter
+                                objectName: "tracksCounter"
+                                width: parent.width
+                                to: step.tracks.to
+                                total: step.tracks.total
+                                playlists: false
+                            }
+                            CountUp {
+                                id: playlistsCounter
+                                objectName: "playlistsCounter"
+                                width: parent.width
+                                visible: step.line.playlists === true
+                                to: step.playlistCounts.to
+                                total: step.playlistCounts.total
+                                playlists: true
+                            }
+                        }
+                    }
+                    Component {
+                        id: countersMotion
+                        ParallelAnimation {
+                            id: moving
+                            property Item target
+                            property bool entering
+                            readonly property real rise: moving.target ? moving.target.implicitHeight : 0
+                            NumberAnimation {
+                                target: moving.target; property: "y"
+                                from: moving.entering ? -moving.rise : 0; to: moving.entering ? 0 : -moving.rise
+                                duration: 500; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.16, 1, 0.3, 1, 1, 1]
+                            }
+                            NumberAnimation {
+                                target: moving.target; property: "opacity"
+                                from: moving.entering ? 0 : 1; to: moving.entering ? 1 : 0
+                                duration: 500; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.16, 1, 0.3, 1, 1, 1]
+                            }
+                            onFinished: {
+                                if (!moving.entering && moving.target)
+                                    moving.target.destroy()
+                                moving.destroy()
+                            }
                         }
                     }
                 }

@@ -32,6 +32,8 @@ void ArtistsModel::rebuild()
     beginResetModel();
     m_artists = m_session ? m_session->library().artists() : QList<LibraryArtist>();
     endResetModel();
+    ++m_revision;
+    emit revisionChanged();
     if (count() != before)
         emit countChanged();
 }

@@ -10,13 +10,15 @@
 class Session;
 
 // The artists of the user's library for the artists page, most present first (tracks plus
-// albums), then by name in the locale's order; rebuilt whenever the library changes.
+// albums), then by name in the locale's order; rebuilt whenever the library changes. Every
+// rebuild raises `revision`, so a view that reads rows with get() reads them again.
 class ArtistsModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Session *session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 
 public:
     enum Role { NameRole = Qt::UserRole + 1, ArtworkRole, CountsRole };
@@ -26,6 +28,7 @@ public:
     Session *session() const;
     void setSession(Session *session);
     int count() const { return int(m_artists.size()); }
+    int revision() const { return m_revision; }
     const QList<LibraryArtist> &artists() const { return m_artists; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -41,6 +44,7 @@ public:
 signals:
     void sessionChanged();
     void countChanged();
+    void revisionChanged();
 
 private:
     void rebuild();
@@ -48,4 +52,5 @@ private:
     QPointer<Session> m_session;
     QMetaObject::Connection m_libraryConnection;
     QList<LibraryArtist> m_artists;
+    int m_revision = 0;
 };

@@ -74,7 +74,9 @@ Item {
                             ArtistTile {
                                 objectName: "artistTile"
                                 required property int index
-                                readonly property var entry: artists.get(rowLoader.index * page.columns + index)
+                                // Read again at every change of the library, whatever it moved.
+                                readonly property var entry: artists.revision,
+                                    artists.get(rowLoader.index * page.columns + index)
                                 width: page.tileWidth
                                 name: entry.name
                                 artwork: entry.artwork

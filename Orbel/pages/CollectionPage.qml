@@ -74,7 +74,7 @@ Item {
             sourceComponent: Item {
                 width: column.width
                 implicitHeight: 20 + addRow.implicitHeight
-                TrackListAddRow {
+                AddTrackRow {
                     id: addRow
                     objectName: "addRow"
                     y: 20
@@ -101,19 +101,17 @@ Item {
             }
         }
 
-        // Suggestions come from the discovery pages; until they provide the block its place
-        // stays empty.
+        // Suggestions of more tracks, under a playlist's list only.
         Loader {
             objectName: "similarSlot"
             width: column.width
-            active: page.showsList && page.trackCount > 0 && collection.isPlaylist && App.hasView("SimilarBlock")
+            active: page.showsList && page.trackCount > 0 && collection.isPlaylist
             visible: active
-            source: active ? "qrc:/Orbel/SimilarBlock.qml" : ""
-            onLoaded: {
-                item.width = Qt.binding(() => column.width)
-                item.tracks = Qt.binding(() => collection.tracks)
-                item.provider = Qt.binding(() => page.card.providerId)
-                item.source = Qt.binding(() => page.card.source)
+            sourceComponent: SimilarBlock {
+                width: column.width
+                tracks: collection.tracks
+                provider: page.card.providerId
+                source: page.card.source
             }
         }
     }

@@ -22,6 +22,11 @@ WidgetBridge::WidgetBridge(Player *player, Defaults *store, Defaults *settings, 
 {
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &WidgetBridge::publishStopped);
+    // A record chosen in the settings reaches the widget at once, not at the next track.
+    connect(m_settings, &Defaults::changed, this, [this](const QString &key) {
+        if (key == QLatin1String(SettingValues::vinylKey) && m_player && m_player->current())
+            publish(*m_player);
+    });
 }
 
 WidgetBridge::SenderLookup WidgetBridge::sessionBusLookup()

@@ -39,7 +39,8 @@ public:
     static SenderLookup sessionBusLookup();
 
     // `store`: the app-group store (default: Defaults::group(NowPlaying::suite));
-    // `settings`: where "vinyl" is read (default: Defaults::standard()).
+    // `settings`: where "vinyl" is read (default: Defaults::standard()). A change of "vinyl"
+    // publishes the current track's snapshot again.
     explicit WidgetBridge(Player *player, Defaults *store = nullptr, Defaults *settings = nullptr,
                           QObject *parent = nullptr);
 

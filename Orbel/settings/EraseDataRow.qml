@@ -13,7 +13,7 @@ SettingRow {
 
     title: Tr.t("Supprimer mes données")
     description: failed ? Tr.t("La suppression a échoué : vérifie ta connexion et réessaie.")
-                        : Tr.t("Retire ce Mac de Orbel, avec ses services liés et sa bibliothèque synchronisée. Tes comptes Spotify, Apple Music et Deezer ne sont pas touchés.")
+                        : Tr.t("Retire cet ordinateur de Orbel, avec ses services liés et sa bibliothèque synchronisée. Tes comptes Spotify, Apple Music et Deezer ne sont pas touchés.")
 
     OutlinePillStyle {
         objectName: "eraseButton"

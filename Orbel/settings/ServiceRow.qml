@@ -124,6 +124,9 @@ Item {
             text: row.syncing ? Tr.t("Synchronisation…") : Tr.t("Synchroniser")
             Accessible.name: text
             onClicked: row.sync()
+            // Each change of syncing moves over 0.45 s: the labels cross-fade, the button takes the
+            // new label's width and its disabled dimming.
+            Behavior on opacity { NumberAnimation { duration: 450; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.16, 1, 0.3, 1, 1, 1] } }
             contentItem: Row {
                 spacing: 6
                 SymbolIcon {
@@ -132,22 +135,37 @@ Item {
                     size: 13
                     color: Theme.zinc900
                 }
-                Text {
+                Item {
+                    id: syncLabel
+                    objectName: "syncLabel"
+                    clip: true
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: !row.syncing
-                    text: Tr.t("Synchroniser")
-                    textFormat: Text.PlainText
-                    font: syncButton.font
-                    color: Theme.zinc900
-                }
-                ShimmerText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: row.syncing
-                    text: Tr.t("Synchronisation…")
-                    color: Theme.zinc900
-                    band: 70
-                    font.pixelSize: 13
-                    font.weight: Font.Medium
+                    // 0 shows "Synchroniser", 1 "Synchronisation…".
+                    property real busy: row.syncing ? 1 : 0
+                    Behavior on busy { NumberAnimation { duration: 450; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.16, 1, 0.3, 1, 1, 1] } }
+                    implicitWidth: idleLabel.implicitWidth + (busyLabel.implicitWidth - idleLabel.implicitWidth) * busy
+                    implicitHeight: Math.max(idleLabel.implicitHeight, busyLabel.implicitHeight)
+                    Text {
+                        id: idleLabel
+                        anchors.verticalCenter: parent.verticalCenter
+                        opacity: 1 - syncLabel.busy
+                        visible: opacity > 0
+                        text: Tr.t("Synchroniser")
+                        textFormat: Text.PlainText
+                        font: syncButton.font
+                        color: Theme.zinc900
+                    }
+                    ShimmerText {
+                        id: busyLabel
+                        anchors.verticalCenter: parent.verticalCenter
+                        opacity: syncLabel.busy
+                        visible: opacity > 0
+                        text: Tr.t("Synchronisation…")
+                        color: Theme.zinc900
+                        band: 70
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                    }
                 }
             }
         }

@@ -105,7 +105,7 @@ Item {
                             id: nameText
                             anchors.verticalCenter: parent.verticalCenter
                             width: headerRow.width - 56 - 12 - 2 * headerRow.spacing
-                            text: page.session && page.session.displayName !== "" ? page.session.displayName : Tr.t("Ce Mac")
+                            text: page.session && page.session.displayName !== "" ? page.session.displayName : Tr.t("Cet ordinateur")
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
@@ -168,11 +168,9 @@ Item {
                 }
             }
 
-            Loader {
-                // The record grid needs the turntable's records.
+            VinylSection {
+                objectName: "vinylSection"
                 width: column.width
-                active: App.hasView("VinylOption")
-                source: active ? "qrc:/Orbel/VinylSection.qml" : ""
             }
 
             SettingsSection {

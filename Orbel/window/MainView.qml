@@ -22,8 +22,7 @@ Item {
     readonly property bool lyricsOpen: !!router && router.lyricsOpen
     readonly property bool modalOpen: !!router && router.modalOpen
     // Hidden columns draw and move nothing: they go once an overlay covers them.
-    readonly property bool covered: (roomSlot.present && roomSlot.opacity === 1)
-                                   || (lyricsSlot.present && lyricsSlot.opacity === 1)
+    readonly property bool covered: roomSlot.opacity === 1 || lyricsSlot.opacity === 1
 
     implicitWidth: 1100
     implicitHeight: 680
@@ -100,10 +99,8 @@ Item {
             width: 320
             height: parent.height
             color: Theme.canvas
-            Loader {
+            NowPlayingPanel {
                 anchors.fill: parent
-                active: App.hasView("NowPlayingPanel")
-                source: active ? "qrc:/Orbel/NowPlayingPanel.qml" : ""
             }
             Rectangle {
                 width: 1
@@ -127,16 +124,18 @@ Item {
     // The overlays fade in and out: the room over 0.5 s, the lyrics over 0.35 s, easing out.
     OverlaySlot {
         id: lyricsSlot
+        objectName: "overlayFullScreenLyrics"
         anchors.fill: parent
-        view: "FullScreenLyrics"
+        view: FullScreenLyrics {}
         shown: main.lyricsOpen && !main.roomOpen
         duration: 350
         onCloseRequested: if (main.router) main.router.lyricsOpen = false
     }
     OverlaySlot {
         id: roomSlot
+        objectName: "overlayListeningRoom"
         anchors.fill: parent
-        view: "ListeningRoom"
+        view: ListeningRoom {}
         shown: main.roomOpen
         duration: 500
         onCloseRequested: if (main.router) main.router.roomOpen = false

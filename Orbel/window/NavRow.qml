@@ -105,8 +105,8 @@ PlainPointerStyle {
     // the menu.
     Loader {
         id: menu
-        active: row.hasMenuAnchor && row.card !== undefined && row.card !== null && App.hasView("PlaylistMenu")
-        source: active ? "qrc:/Orbel/PlaylistMenu.qml" : ""
+        active: row.hasMenuAnchor && row.card !== undefined && row.card !== null
+        sourceComponent: PlaylistMenu {}
         onLoaded: {
             item.button = false
             item.card = Qt.binding(() => row.card)

@@ -3,8 +3,7 @@ import QtQuick.Controls
 import Orbel
 
 // The middle column: the page of the current route in a scroll view, under the head bar. Each
-// change of route destroys the page shown and builds the new one afresh, at the top; a route
-// whose view is not part of the application yet shows a plain page with its title. The page
+// change of route destroys the page shown and builds the new one afresh, at the top. The page
 // takes the column's width up to 1024 points, 40 points in from each side, centred, with
 // 48 points below; it starts under the head bar and scrolls beneath it.
 //
@@ -15,47 +14,56 @@ Item {
     objectName: "pageColumn"
     property var router: App.router
     property var session: App.session
-    // Whether a page's view is part of the application (tests may narrow it).
-    property var hasView: name => App.hasView(name)
+    // Tests of the column's own layout: one page built for every route in place of its view.
+    property Component standInPage: null
 
     // The page is scrolled down by more than 4 points.
     readonly property bool scrolled: flick.contentY + flick.topMargin > 4
     readonly property alias page: pageLoader.item
     readonly property alias flickable: flick
+    // The route whose page is built; the pages that take the route's value read it here.
+    property var pageRoute: null
 
-    // The page view of each route, with the route's value where it takes one.
+    Component { id: listenPage; ListenPage {} }
+    Component { id: explorePage; ExplorePage {} }
+    Component { id: playlistsPage; PlaylistsPage {} }
+    Component { id: albumsPage; AlbumsPage {} }
+    Component { id: songsPage; SongsPage {} }
+    Component { id: artistsPage; ArtistsPage {} }
+    Component { id: artistPage; ArtistPageView { name: column.pageRoute.text } }
+    Component { id: recentPage; RecentPage {} }
+    Component { id: settingsPage; SettingsPage {} }
+    Component { id: profilePage; ProfilePage {} }
+    Component { id: searchPage; SearchPage { query: column.pageRoute.text } }
+    Component { id: collectionPage; CollectionPage { card: column.pageRoute.card } }
+
+    // The page view of each route.
     function pageFor(route) {
         switch (route.kind) {
-        case Route.Listen: return { view: "ListenPage", props: {} }
-        case Route.Explore: return { view: "ExplorePage", props: {} }
-        case Route.Playlists: return { view: "PlaylistsPage", props: {} }
-        case Route.Albums: return { view: "AlbumsPage", props: {} }
-        case Route.Songs: return { view: "SongsPage", props: {} }
-        case Route.Artists: return { view: "ArtistsPage", props: {} }
-        case Route.Artist: return { view: "ArtistPageView", props: { name: route.text } }
-        case Route.Recent: return { view: "RecentPage", props: {} }
-        case Route.Settings: return { view: "SettingsPage", props: {} }
-        case Route.Profile: return { view: "ProfilePage", props: {} }
-        case Route.Search: return { view: "SearchPage", props: { query: route.text } }
-        case Route.Collection: return { view: "CollectionPage", props: { card: route.card } }
+        case Route.Listen: return listenPage
+        case Route.Explore: return explorePage
+        case Route.Playlists: return playlistsPage
+        case Route.Albums: return albumsPage
+        case Route.Songs: return songsPage
+        case Route.Artists: return artistsPage
+        case Route.Artist: return artistPage
+        case Route.Recent: return recentPage
+        case Route.Settings: return settingsPage
+        case Route.Profile: return profilePage
+        case Route.Search: return searchPage
+        case Route.Collection: return collectionPage
         }
-        return { view: "", props: {} }
+        return null
     }
 
     function show() {
-        pageLoader.source = ""
+        // The page shown goes first: its bindings stop before the route they read changes.
+        pageLoader.sourceComponent = null
         flick.contentY = -flick.topMargin
         if (!router)
             return
-        const route = router.route
-        const chosen = pageFor(route)
-        if (chosen.view !== "" && hasView(chosen.view)) {
-            pageLoader.setSource("qrc:/Orbel/" + chosen.view + ".qml", chosen.props)
-        } else {
-            const crumbs = router.crumbsOf(route)
-            pageLoader.setSource("qrc:/Orbel/PlainPage.qml",
-                                 { title: crumbs.length > 0 ? crumbs[crumbs.length - 1].label : "" })
-        }
+        pageRoute = router.route
+        pageLoader.sourceComponent = standInPage ? standInPage : pageFor(pageRoute)
     }
 
     Connections {

@@ -277,8 +277,12 @@ void OnboardingViewsTest::servicesStepFollowsARun()
 
     QQuickItem *row = find(QStringLiteral("serviceRow-") + provider);
     QVERIFY(row && row->isEnabled());
-    // A press on the row (real clicks go through the first-run test of the whole app).
-    QMetaObject::invokeMethod(row, "clicked");
+    // A click of the pointer on the row, once it has glided into place: the row takes the focus
+    // and then disables itself.
+    m_views->window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_views->window(), 20000));
+    QTRY_COMPARE(row->parentItem()->opacity(), 1.0);
+    m_views->click(row);
     QTRY_VERIFY(!row->isEnabled());
     QCOMPARE(row->opacity(), 0.45);
     QCOMPARE(step->property("footer").toString(), QStringLiteral("background"));
@@ -304,6 +308,11 @@ void OnboardingViewsTest::servicesStepFollowsARun()
     QCOMPARE(row->opacity(), 0.45);
     const QString other = provider == QLatin1String("spotify") ? QStringLiteral("apple_music") : QStringLiteral("spotify");
     QVERIFY(find(QStringLiteral("serviceRow-") + other)->isEnabled());
+
+    // Return presses "Continuer", although the focus went with the row.
+    QSignalSpy proceed(step, SIGNAL(proceed()));
+    QTest::keyClick(m_views->window(), Qt::Key_Return);
+    QCOMPARE(proceed.count(), 1);
 }
 
 void OnboardingViewsTest::servicesStepShowsAFailedRun_data()

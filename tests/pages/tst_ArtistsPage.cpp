@@ -10,6 +10,10 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include <qcoro/qcorotask.h>
+
+#include <algorithm>
+
 class ArtistsPageTest : public QObject
 {
     Q_OBJECT
@@ -22,6 +26,7 @@ private slots:
     void orderAndOpening();
     void emptyNoticeOnceLoaded();
     void gridBuildsTheRowsInView();
+    void followsTheLibraryWhileOpen();
 
 private:
     // "credit:tracks:albums" per artist, rows in that order.
@@ -137,6 +142,70 @@ void ArtistsPageTest::gridBuildsTheRowsInView()
     for (QQuickItem *tile : PageWindow::instancesOf(flick, "ArtistTile"))
         names.append(tile->property("name").toString());
     QVERIFY2(names.contains("Artiste 119") && !names.contains("Artiste 000"), qPrintable(names.join(',')));
+}
+
+// The page open while the library changes under it: likes add a tile and move it up, unlikes
+// take it back out, a sync swaps in the service's library. After each change the tiles are the
+// library's artists, one each, in its order, with their counts.
+void ArtistsPageTest::followsTheLibraryWhileOpen()
+{
+    QVERIFY(m_world->signIn({QStringLiteral("spotify")}, library({"Zélie Extra:1:0"})));
+    Session &session = *m_world->session;
+    PageWindow window(&session);
+    QQuickItem *root = window.make("ArtistsPage { width: 900; session: testSession }");
+    QVERIFY(root);
+
+    // "name | counts" of every tile, top to bottom and left to right as drawn.
+    const auto shown = [&] {
+        window.settle();
+        QList<QQuickItem *> tiles = PageWindow::instancesOf(root, "ArtistTile");
+        std::sort(tiles.begin(), tiles.end(), [](QQuickItem *a, QQuickItem *b) {
+            const QPointF pa = a->mapToScene({0, 0}), pb = b->mapToScene({0, 0});
+            return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+        });
+        QStringList lines;
+        for (QQuickItem *tile : tiles)
+            lines.append(tile->property("name").toString() + " | " + tile->property("counts").toString());
+        return lines;
+    };
+    const auto expected = [&] {
+        QStringList lines;
+        for (const LibraryArtist &artist : session.library().artists())
+            lines.append(artist.name + " | " + ArtistsModel::countsText(artist.tracks.size(), artist.albums.size()));
+        return lines;
+    };
+    QVERIFY(expected().size() > 3);
+    QCOMPARE(shown(), expected());
+    QVERIFY(shown().contains(QStringLiteral("Zélie Extra | 1 titre")));
+
+    // Liked tracks of an artist the library did not have: a new tile, then the first one.
+    const LibraryArtist top = session.library().artists().first();
+    const qsizetype likes = top.tracks.size() + top.albums.size() + 1;
+    for (qsizetype i = 0; i < likes; ++i) {
+        Track track;
+        track.id = QStringLiteral("spotify:liked-%1").arg(i);
+        track.title = QStringLiteral("Titre %1").arg(i);
+        track.artist = QStringLiteral("Nouvelle Voix");
+        track.album = QStringLiteral("Album");
+        track.duration = 180;
+        session.addSavedTrack(track);
+        QCOMPARE(shown(), expected());
+    }
+    QCOMPARE(shown().first(), QStringLiteral("Nouvelle Voix | %1 titres").arg(likes));
+
+    // Unliked one by one: the tile moves back down, then goes.
+    for (qsizetype i = 0; i < likes; ++i) {
+        session.removeSavedTrack(QStringLiteral("spotify:liked-%1").arg(i));
+        QCOMPARE(shown(), expected());
+    }
+    QVERIFY(!shown().join('\n').contains(QStringLiteral("Nouvelle Voix")));
+
+    // A sync brings the service's library in place of what it held: the extra artist goes.
+    m_world->standin.setSettings(QJsonObject{{"syncDurationMs", 0}});
+    QVERIFY(QCoro::waitFor(session.sync(MusicProvider::spotify)));
+    QTRY_VERIFY(!shown().join('\n').contains(QStringLiteral("Zélie Extra")));
+    QCOMPARE(shown(), expected());
+    m_world->reset();
 }
 
 QTEST_MAIN(ArtistsPageTest)

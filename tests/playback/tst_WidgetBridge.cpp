@@ -89,6 +89,7 @@ private slots:
     void writerRunning_data();
     void writerRunning();
     void widgetReadsWhatTheAppStores();
+    void recordChoiceReachesTheWidget();
     void quitLeavesAPausedSnapshot();
     void signalsDriveThePlayer_data();
     void signalsDriveThePlayer();
@@ -243,7 +244,34 @@ void WidgetBridgeTest::publishWritesTheStoreAtomically()
     QVERIFY(second);
     QCOMPARE(second->vinyl, QStringLiteral("gold"));
     QVERIFY(second->repeatOne);
-    QTRY_COMPARE(reloads.kinds.size(), 3);
+    // The change of record published once more by itself.
+    QTRY_COMPARE(reloads.kinds.size(), 4);
+}
+
+// A record chosen while a track is current reaches the widget at once; other settings and a
+// record chosen with nothing current store nothing.
+void WidgetBridgeTest::recordChoiceReachesTheWidget()
+{
+    PlayerHarness h;
+    Player &player = h.create();
+    QTemporaryDir dir;
+    Defaults store(dir.filePath(QStringLiteral("group/defaults.json")));
+    WidgetBridge bridge(&player, &store, h.defaults.get());
+    h.defaults->setValue(QStringLiteral("vinyl"), QStringLiteral("zebra"));
+    QVERIFY(!store.contains(QStringLiteral("nowPlaying")));
+
+    QCoro::waitFor(player.play(QStringLiteral("album:w"), PlayerHarness::tracks(2, QStringLiteral("deezer")), 0, false));
+    bridge.publish(player);
+    const auto stored = [&] {
+        return NowPlaying::decodeText(store.string(QStringLiteral("nowPlaying")).value_or(QString()));
+    };
+    QCOMPARE(stored()->vinyl, QStringLiteral("zebra"));
+    h.defaults->setValue(QStringLiteral("vinyl"), QStringLiteral("tape"));
+    QCOMPARE(stored()->vinyl, QStringLiteral("tape"));
+
+    store.remove(QStringLiteral("nowPlaying"));
+    h.defaults->setValue(QStringLiteral("theme"), QStringLiteral("dark"));
+    QVERIFY(!store.contains(QStringLiteral("nowPlaying")));
 }
 
 // The host reads the store when the reload signal arrives: by then the file must hold the snapshot

@@ -221,7 +221,7 @@ Window {
                         title: "Zone dangereuse"
                         SettingsCard {
                             danger: true
-                            SettingRow { title: "Effacer les données de ce Mac"; description: "Déconnecte cet appareil." }
+                            SettingRow { title: "Effacer les données de cet ordinateur"; description: "Déconnecte cet appareil." }
                             SettingRow { title: "Seconde ligne" }
                         }
                     }

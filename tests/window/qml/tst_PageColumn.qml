@@ -10,6 +10,8 @@ Item {
     Fixtures { id: fx }
     Component { id: routerComponent; Router {} }
     Component { id: columnComponent; PageColumn {} }
+    // What the column shows for every route in these cases: its layout, not the pages', is tested.
+    Component { id: standInComponent; Item { implicitHeight: 100 } }
 
     TestCase {
         name: "PageColumn"
@@ -25,12 +27,12 @@ Item {
 
         function makeColumn(width) {
             const column = createTemporaryObject(columnComponent, root, {
-                router: router, session: session, width: width, height: 680, hasView: () => false })
+                router: router, session: session, width: width, height: 680, standInPage: standInComponent })
             tryVerify(() => column.page !== null)
             return column
         }
 
-        // A stand-in page tall enough to scroll, in place of the plain page of the route.
+        // A page tall enough to scroll.
         function makeTall(column) {
             column.page.implicitHeight = 3000
         }
@@ -65,14 +67,14 @@ Item {
             router.navigate(router.artist("Léa Moreau"))
             const column = makeColumn(800)
             const first = column.page
-            compare(first.title, "Léa Moreau")
+            compare(column.pageRoute.text, "Léa Moreau")
             makeTall(column)
             column.flickable.contentY = 300
             verify(column.scrolled)
 
             router.navigate(router.artist("Sami Okafor"))
             tryVerify(() => column.page !== null && column.page !== first)
-            compare(column.page.title, "Sami Okafor")
+            compare(column.pageRoute.text, "Sami Okafor")
             verify(!column.scrolled)
             compare(column.flickable.contentY, -column.flickable.topMargin)
 
@@ -83,25 +85,6 @@ Item {
             router.navigate(router.artist("Sami Okafor"))
             compare(column.page, second)
             compare(column.flickable.contentY, 200)
-        }
-
-        function test_plain_page_titles_data() {
-            return [
-                { tag: "listen", route: () => router.page(Route.Listen), title: "Écouter" },
-                { tag: "profile", route: () => router.page(Route.Profile), title: "Comptes liés" },
-                { tag: "search", route: () => router.search("  jazz "), title: "Recherche" },
-                { tag: "collection", route: () => router.collection(fx.card("deezer:album:a1", "<i>Tidewater</i>")),
-                  title: "<i>Tidewater</i>" },
-            ]
-        }
-        function test_plain_page_titles(data) {
-            UserDefaults.setValue("language", "fr")
-            router.navigate(data.route())
-            const column = makeColumn(800)
-            // Until a route's page is part of the application, its page is its title alone.
-            compare(column.page.objectName, "plainPage")
-            compare(column.page.title, data.title)
-            UserDefaults.setValue("language", undefined)
         }
     }
 }
