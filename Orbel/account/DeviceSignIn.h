@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -22,6 +23,9 @@ class DeviceSignIn : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("created once by the application")
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // What the last erase of this computer's data could not remove, each named for the user (a
+    // folder's path, the keychain's item); empty when everything went or no erase ran.
+    Q_PROPERTY(QStringList leftBehind READ leftBehind NOTIFY leftBehindChanged)
 
 public:
     static constexpr auto secretAccount = "deviceSecret";
@@ -30,6 +34,7 @@ public:
     explicit DeviceSignIn(QObject *parent = nullptr);
 
     bool busy() const { return m_busy; }
+    QStringList leftBehind() const { return m_leftBehind; }
     // Erasing this computer's data shows its progress through the same flag.
     void setBusy(bool busy);
 
@@ -65,8 +70,9 @@ public:
     // Erases the backend's data of this device, signs this computer out (the local session goes
     // even when the sign-out cannot reach the service) and erases the kept Apple Music user token,
     // then removes the player's state folder and the playlist track cache. False when the backend
-    // refused or was unreachable (then nothing here changed), when the keychain kept the token and
-    // when a folder that exists could not be removed. Never throws; `busy` is set meanwhile.
+    // refused or was unreachable (then nothing here changed). Once the backend's copy is gone the
+    // erase is done: a token the keychain kept or a folder that could not be removed is named in
+    // `leftBehind`. Never throws; `busy` is set meanwhile.
     QCoro::Task<bool> eraseThisMac();
     Q_INVOKABLE QCoro::QmlTask eraseThisComputer();
     // The player's folder ".../Pova" under the data folder and the track cache ".../Pova/tracks"
@@ -79,8 +85,12 @@ public:
 
 signals:
     void busyChanged();
+    void leftBehindChanged();
 
 private:
+    void setLeftBehind(const QStringList &items);
+
     bool m_busy = false;
+    QStringList m_leftBehind;
     EraseHooks m_eraseHooks;
 };
