@@ -110,10 +110,11 @@ Item {
             visible: active
             source: active ? "qrc:/Orbel/SimilarBlock.qml" : ""
             onLoaded: {
+                // The playlist first, then its tracks: the lookup waits for the source.
                 item.width = Qt.binding(() => column.width)
-                item.tracks = Qt.binding(() => collection.tracks)
                 item.provider = Qt.binding(() => page.card.providerId)
                 item.source = Qt.binding(() => page.card.source)
+                item.tracks = Qt.binding(() => collection.tracks)
             }
         }
     }
