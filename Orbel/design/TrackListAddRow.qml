@@ -9,6 +9,8 @@ Item {
     property string playlistId
     property int index: 0
     property real titleWidth: 0
+    // Its add-track sheet shows.
+    readonly property bool open: pages.item ? pages.item.open : false
 
     implicitHeight: 56
 

@@ -10,6 +10,7 @@
 #include "playlists/TrackCache.h"
 
 #include <QJsonArray>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -61,6 +62,7 @@ private slots:
     void editableListsArrivingLateAddRemovalAndTheAddRow();
     void overtakenLoadWritesNothing();
     void similarTracksLookedUpOnceInThePlaylistsService();
+    void addTrackSheetStaysWhenTheFirstTrackArrives();
 };
 
 void CollectionPageTest::initTestCase()
@@ -304,6 +306,46 @@ void CollectionPageTest::similarTracksLookedUpOnceInThePlaylistsService()
     }
     QVERIFY(!artistLookups.isEmpty());
     QCOMPARE(QSet<QString>(artistLookups.cbegin(), artistLookups.cend()).size(), artistLookups.size());
+}
+
+// The add-track sheet belongs to the row that opened it. On an empty playlist that row gives way
+// to the track table when the first track arrives: the sheet stays open for more, and the row
+// goes once the sheet is closed.
+void CollectionPageTest::addTrackSheetStaysWhenTheFirstTrackArrives()
+{
+    const LibraryCard owned = card(QStringLiteral("owned"));
+    QVERIFY(!owned.source.isEmpty());
+    const QList<Track> tracks = f.tracksOf(card(QStringLiteral("curated")).source);
+    QVERIFY(tracks.size() >= 2);
+    TrackCache::write(f.cacheFolder(), *TrackCache::filePath(f.cacheFolder(), owned.source), {});
+    TrackCache::waitForWrites();
+    f.standin.fault(QStringLiteral("backend"), "GET", tracksPath, 500, QByteArrayLiteral("{}"));
+
+    auto page = open(owned);
+    QVERIFY(page);
+    QTRY_VERIFY(shown(page.get(), "emptyAddRow"));
+    QTRY_VERIFY(!m_store->isLoading(MusicProvider::spotify));
+    auto *row = page->findChild<QQuickItem *>(QStringLiteral("emptyAddRow"))->findChild<QQuickItem *>(QStringLiteral("addRow"));
+    QVERIFY(row);
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, row->mapToScene(row->boundingRect().center()).toPoint());
+    QPointer<QObject> sheet = page->findChild<QObject *>(QStringLiteral("addTrackSheetPopup"));
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->property("opened").toBool());
+
+    // What the sheet's add does first: the track joins the playlist's loaded list at once.
+    m_store->addLocal(owned.source, tracks.at(0));
+    QTRY_VERIFY(shown(page.get(), "collectionTrackList"));
+    QVERIFY(!shown(page.get(), "emptyAddRow"));
+    QTest::qWait(100);
+    QVERIFY(sheet);
+    QVERIFY(sheet->property("visible").toBool());
+    m_store->addLocal(owned.source, tracks.at(1));
+    QTRY_COMPARE(page->property("trackCount").toInt(), 2);
+    QVERIFY(sheet && sheet->property("visible").toBool());
+
+    QMetaObject::invokeMethod(sheet, "close");
+    QTRY_VERIFY(!sheet);
+    QVERIFY(!shown(page.get(), "emptyAddRow"));
 }
 
 QTEST_MAIN(CollectionPageTest)
