@@ -24,12 +24,19 @@ Item {
     }
 
     PlainPointerStyle {
+        id: fallback
         anchors.fill: parent
         visible: !menu.active
         hoverEnabled: true
-        ToolTip.visible: hovered && !!slot.track
-        ToolTip.text: slot.track ? Tr.t("Actions pour %@", [slot.track.title]) : ""
-        ToolTip.delay: 600
+        Loader {
+            active: fallback.hovered && !!slot.track
+            sourceComponent: PlainToolTip {
+                parent: fallback
+                visible: true
+                delay: 600
+                text: slot.track ? Tr.t("Actions pour %@", [slot.track.title]) : ""
+            }
+        }
         onClicked: TrackHooks.trackMenuRequested(slot.track, slot.removableFrom, slot, undefined)
         contentItem: Item {
             SymbolIcon {

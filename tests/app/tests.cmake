@@ -18,3 +18,7 @@ endif()
 if(TEST app/tst_RoomWebEngine)
   set_tests_properties(app/tst_RoomWebEngine PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
 endif()
+# Outside texts drawn by the real app against orbel-standin on its fixed ports: one at a time.
+if(TEST app/tst_OutsideText)
+  set_tests_properties(app/tst_OutsideText PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
+endif()
