@@ -1,13 +1,16 @@
 import QtQuick
 import Orbel
 
-// The servers cannot be reached: two fixed lines and a retry that runs the device sign-in again.
-// After an erase that left something on this computer, a third line names it.
+// Signed out: two lines and a retry that runs the device sign-in again. The lines say the servers
+// cannot be reached, or, when the keychain refused to keep this computer's secret, that without it
+// Orbel cannot keep the user signed in (the retry then asks the keychain again). After an erase
+// that left something on this computer, a third line names it.
 Rectangle {
     objectName: "offlineView"
     color: Theme.canvas
 
     property var signIn: App.deviceSignIn
+    readonly property bool keychainRefused: !!signIn && signIn.keychainRefused
     readonly property var leftBehind: signIn ? signIn.leftBehind : []
 
     Column {
@@ -17,7 +20,8 @@ Rectangle {
         Text {
             objectName: "offlineTitle"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: Tr.t("Orbel n'arrive pas à joindre ses serveurs.")
+            text: keychainRefused ? Tr.t("Le trousseau de clés a refusé l'accès à Orbel.")
+                                  : Tr.t("Orbel n'arrive pas à joindre ses serveurs.")
             font.family: Theme.fontFamily
             font.pixelSize: 16
             font.weight: Font.DemiBold
@@ -28,7 +32,8 @@ Rectangle {
         Text {
             objectName: "offlineDetail"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: Tr.t("Vérifie ta connexion à Internet.")
+            text: keychainRefused ? Tr.t("Sans lui, Orbel ne peut pas garder ta session ouverte.")
+                                  : Tr.t("Vérifie ta connexion à Internet.")
             font.family: Theme.fontFamily
             font.pixelSize: 14
             color: Theme.zinc500

@@ -18,6 +18,7 @@ Item {
         id: signInComponent
         QtObject {
             property bool busy: false
+            property bool keychainRefused: false
             property var leftBehind: []
             property int retries: 0
             function retry() { retries += 1 }
@@ -112,9 +113,11 @@ Item {
 
         function test_offline_view_says_what_happened_data() {
             return [
-                { tag: "servers out of reach", left: [],
+                { tag: "servers out of reach", refused: false, left: [],
                   lines: ["Orbel n'arrive pas à joindre ses serveurs.", "Vérifie ta connexion à Internet."] },
-                { tag: "an erase left a folder and the token",
+                { tag: "keychain refused", refused: true, left: [],
+                  lines: ["Le trousseau de clés a refusé l'accès à Orbel.", "Sans lui, Orbel ne peut pas garder ta session ouverte."] },
+                { tag: "an erase left a folder and the token", refused: false,
                   left: ["/home/léa/.local/share/Pova", "ton jeton Apple Music, dans le trousseau de clés"],
                   lines: ["Orbel n'arrive pas à joindre ses serveurs.", "Vérifie ta connexion à Internet.",
                           "Tes données ont été supprimées, mais ceci est resté sur ce Mac : /home/léa/.local/share/Pova, ton jeton Apple Music, dans le trousseau de clés."] },
@@ -122,7 +125,7 @@ Item {
         }
         function test_offline_view_says_what_happened(data) {
             UserDefaults.setValue("language", "fr")
-            const signIn = createTemporaryObject(signInComponent, root, { leftBehind: data.left })
+            const signIn = createTemporaryObject(signInComponent, root, { keychainRefused: data.refused, leftBehind: data.left })
             const view = createTemporaryObject(offlineComponent, root, { signIn: signIn })
             const shown = []
             for (const name of ["offlineTitle", "offlineDetail", "offlineLeftBehind"]) {
