@@ -25,7 +25,7 @@ start_app() {
   echo '{"onboardingFinished": true}' > "$scratch/config/Orbel/defaults.json"
   coproc APP { env -u DBUS_SESSION_BUS_ADDRESS -u ORBEL_ISOLATED_INNER HOME="$scratch/home" \
       XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" \
-      XDG_RUNTIME_DIR="$scratch/runtime" ORBEL_AUTOMATION=1 tests/app/isolated-session.sh "$app" 2>/dev/null; }
+      XDG_RUNTIME_DIR="$scratch/runtime" ORBEL_AUTOMATION=1 tests/common/isolated-session.sh "$app" 2>/dev/null; }
 }
 
 # Waits for the app to end, stops the stand-in and removes the run's folders.

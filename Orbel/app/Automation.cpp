@@ -4,6 +4,7 @@
 #include "app/OrbelApp.h"
 #include "app/Route.h"
 #include "app/Router.h"
+#include "core/Config.h"
 #include "core/MusicProvider.h"
 #include "nowplaying/RoomBridge.h"
 
@@ -13,6 +14,8 @@
 #include <QHash>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeySequence>
 #include <QMetaEnum>
 #include <QMouseEvent>
@@ -182,6 +185,40 @@ QCoro::Task<QUrl> pageLeftOpen(QUrl)
 bool Automation::enabled()
 {
     return qgetenv("ORBEL_AUTOMATION") == "1";
+}
+
+bool Automation::useTestServices()
+{
+    // A normal run never reads the file: only a process started with ORBEL_AUTOMATION=1 does,
+    // which no desktop entry or script of ours sets for a user's run, and such a process already
+    // obeys whatever its standard input says (clicks, keys, links), so whoever starts it drives
+    // the app anyway. Only the configuration's own keys can change, not the version; without the
+    // variable the compiled values stand.
+    if (!enabled())
+        return true;
+    const QString path = qEnvironmentVariable("ORBEL_AUTOMATION_SERVICES");
+    if (path.isEmpty())
+        return true;
+    const auto refuse = [&path](const char *why) {
+        std::fprintf(stderr, "ORBEL_AUTOMATION_SERVICES: %s: %s\n", qPrintable(path), why);
+        std::fflush(stderr);
+        return false;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse("cannot be read");
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject())
+        return refuse("is not a JSON object");
+    QHash<QString, QString> values;
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.key().startsWith(QLatin1String("Orbel")) || !it.value().isString())
+            return refuse("holds something else than the configuration's own keys with text values");
+        values.insert(it.key(), it.value().toString());
+    }
+    Config::overrideForRun(values);
+    return true;
 }
 
 Automation::Automation(OrbelApp *app, QObject *parent)

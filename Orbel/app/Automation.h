@@ -48,6 +48,12 @@ class Automation : public QObject
     Q_OBJECT
 public:
     static bool enabled();
+    // With the channel on, ORBEL_AUTOMATION_SERVICES may name a JSON file of build configuration
+    // values ({"OrbelAPIURL": "http://127.0.0.1:40123", …}) that replace the compiled ones for this
+    // run: a test starts its own stand-in on free ports and points the app there, so real-app
+    // tests run side by side. Call it before anything reads the configuration. Answers false,
+    // saying why on stderr, when the variable names a file that is not such an object.
+    static bool useTestServices();
     Automation(OrbelApp *app, QObject *parent = nullptr);
     void attach(QQuickWindow *window);
 

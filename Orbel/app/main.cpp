@@ -65,6 +65,9 @@ int main(int argc, char *argv[])
     mapLargeAllocationsApart();
     if (qEnvironmentVariableIsEmpty("ORBEL_DEBUG"))
         qInstallMessageHandler(quietMessages);
+    // Under test the services' addresses may come from the test (see Automation::useTestServices).
+    if (!Automation::useTestServices())
+        return 2;
 
     // Qt WebEngine itself loads only when a web view is first needed; all it asks this early is
     // OpenGL contexts shared with it, and the sign-in's callback scheme, recorded for then.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 // Generated from Config.xcconfig at configure time.
 const QHash<QString, QString> &orbelBuildConfigDictionary();
@@ -150,6 +151,17 @@ void setDictionaryForTesting(const QHash<QString, QString> &dictionary)
     const QString versionKey = QStringLiteral("CFBundleShortVersionString");
     if (!s.testDictionary->contains(versionKey))
         s.testDictionary->insert(versionKey, orbelBuildConfigDictionary().value(versionKey));
+    s.cache.clear();
+}
+
+void overrideForRun(const QHash<QString, QString> &values)
+{
+    State &s = state();
+    QMutexLocker locker(&s.mutex);
+    QHash<QString, QString> dictionary = dictionaryLocked(s);
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        dictionary.insert(it.key(), it.value());
+    s.testDictionary = std::move(dictionary);
     s.cache.clear();
 }
 

@@ -33,4 +33,9 @@ QString version();
 // Replaces the compiled-in dictionary and forgets every value read so far.
 void setDictionaryForTesting(const QHash<QString, QString> &dictionary);
 
+// Replaces the compiled-in values of the keys in `values` for the rest of the run (the other keys
+// keep theirs) and forgets every value read so far. Only the automation channel calls it, for the
+// services of a test: see Automation::useTestServices.
+void overrideForRun(const QHash<QString, QString> &values);
+
 } // namespace Config

@@ -3,7 +3,7 @@
 // a failure a failed link. Once linked, the catalogue hears the user token and the user's
 // storefront, in this run and in the next one (the token is kept in the keychain) until the user
 // signs out, unlinks Apple Music or erases this computer's data, or the service refuses the token.
-#include "AccountFixture.h"
+#include "common/AccountFixture.h"
 
 #include "account/AppleMusicUserToken.h"
 #include "account/DeviceSignIn.h"

@@ -1,4 +1,4 @@
-#include "AccountFixture.h"
+#include "common/AccountFixture.h"
 
 #include "account/DeviceSignIn.h"
 #include "core/HostedClient.h"

@@ -1,4 +1,4 @@
-#include "AccountFixture.h"
+#include "common/AccountFixture.h"
 
 #include "account/AppleMusicAccess.h"
 #include "account/Session.h"
@@ -361,9 +361,13 @@ void SessionTest::syncSkipsServicesAlreadySyncing()
     QVERIFY(QCoro::waitFor(std::move(spotify)));
     QVERIFY(m_session->syncingProviders().isEmpty());
     const auto requests = m_world->requests(QStringLiteral("backend"), "POST", "/api/mobile/sync");
-    QCOMPARE(requests.size(), 2);
-    QCOMPARE(requests.at(0).json().object().value("providers").toArray(), QJsonArray{"spotify"});
-    QCOMPARE(requests.at(1).json().object().value("providers").toArray(), QJsonArray{"deezer"});
+    // The two requests travel on separate connections, so the stand-in may see them in either
+    // order under load.
+    QStringList asked;
+    for (const auto &request : requests)
+        asked << request.json().object().value("providers").toVariant().toStringList().join(u'+');
+    asked.sort();
+    QCOMPARE(asked, (QStringList{QStringLiteral("deezer"), QStringLiteral("spotify")}));
 }
 
 void SessionTest::profileEditsRollBack_data()

@@ -1,9 +1,8 @@
 // Starts the real application against orbel-standin on its fixed ports and follows what the
 // window shows, through the app's automation channel.
-#include "AppHarness.h"
+#include "common/AppFixture.h"
 
 #include "common/Screenshots.h"
-#include "common/Standin.h"
 
 #include "core/Config.h"
 
@@ -18,49 +17,24 @@
 
 #include <memory>
 
-class AppLaunchTest : public QObject
+class AppLaunchTest : public AppFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void startsThroughLaunchViewIntoSessionContent();
     void offlineViewRetriesUntilTheServerAnswers();
     void refusedKeyringIsNamedAndRetryAsksAgain_data();
     void refusedKeyringIsNamedAndRetryAsksAgain();
     void screenshots_data();
     void screenshots();
-
-private:
-    std::unique_ptr<Standin> m_standin;
 };
-
-void AppLaunchTest::initTestCase()
-{
-    if (standinBasePort() < 0)
-        QSKIP("this build's configuration points at other services than the stand-in");
-}
-
-// A fresh stand-in for every run: the backend remembers this computer's fingerprint with the
-// secret of the first sign-in, and every run starts with an empty keyring.
-void AppLaunchTest::init()
-{
-    m_standin = std::make_unique<Standin>(standinBasePort());
-    QVERIFY2(m_standin->isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
-}
-
-void AppLaunchTest::cleanup()
-{
-    m_standin.reset();
-}
 
 void AppLaunchTest::startsThroughLaunchViewIntoSessionContent()
 {
     // The sign-in outlasts the splash, so the launch view covers the rest of it.
-    m_standin->fault("backend", "POST", "/api/device/session", 0, {}, 5000, 1);
-    AppRun app(QJsonObject{{"onboardingFinished", true}});
+    standin().fault("backend", "POST", "/api/device/session", 0, {}, 5000, 1);
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}});
     QVERIFY(app.started());
     QVERIFY(!app.waitFor("first-frame", 60000).isEmpty());
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
@@ -74,10 +48,9 @@ void AppLaunchTest::startsThroughLaunchViewIntoSessionContent()
 
 void AppLaunchTest::offlineViewRetriesUntilTheServerAnswers()
 {
-    m_standin->fault("backend", "POST", "/api/device/session", 500);
-    AppRun app(QJsonObject{{"onboardingFinished", true}});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view offline", 60000).isEmpty(), app.stderrText().constData());
+    standin().fault("backend", "POST", "/api/device/session", 500);
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}});
+    QVERIFY(app.reaches("offline"));
 
     // A retry while the route still fails leaves the offline view in place.
     app.send("click retryButton");
@@ -85,7 +58,7 @@ void AppLaunchTest::offlineViewRetriesUntilTheServerAnswers()
     QTest::qWait(1500);
     QCOMPARE(app.views().last(), QByteArray("offline"));
 
-    m_standin->clearFaults();
+    standin().clearFaults();
     // The button is enabled again once the failed sign-in ended.
     QByteArray clicked;
     for (int attempt = 0; attempt < 20 && clicked != "clicked"; ++attempt) {
@@ -114,15 +87,14 @@ void AppLaunchTest::refusedKeyringIsNamedAndRetryAsksAgain_data()
 void AppLaunchTest::refusedKeyringIsNamedAndRetryAsksAgain()
 {
     QFETCH(QString, keyring);
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
                {QStringLiteral("ORBEL_TEST_KEYRING=") + keyring});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view offline", 60000).isEmpty(), app.stderrText().constData());
+    QVERIFY(app.reaches("offline"));
     QCOMPARE(app.text("offlineTitle"), QStringLiteral("Le trousseau de clés a refusé l'accès à Orbel."));
     QCOMPARE(app.text("offlineDetail"), QStringLiteral("Sans lui, Orbel ne peut pas garder ta session ouverte."));
     const auto signIns = [&] {
         int count = 0;
-        for (const RecordedRequest &request : m_standin->requests(QStringLiteral("backend")))
+        for (const RecordedRequest &request : standin().requests(QStringLiteral("backend")))
             count += request.path() == "/api/device/session" ? 1 : 0;
         return count;
     };
@@ -180,14 +152,13 @@ void AppLaunchTest::screenshots()
     QFETCH(QString, scheme);
     QFETCH(QString, view);
     if (view == QLatin1String("launch"))
-        m_standin->fault("backend", "POST", "/api/device/session", 0, {}, 15000, 1);
+        standin().fault("backend", "POST", "/api/device/session", 0, {}, 15000, 1);
     else
-        m_standin->fault("backend", "POST", "/api/device/session", 500);
+        standin().fault("backend", "POST", "/api/device/session", 500);
 
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=0")});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view " + view.toUtf8(), 60000).isEmpty(), app.views().join(' ').constData());
+    QVERIFY(app.reaches(view.toUtf8()));
     QTest::qWait(view == QLatin1String("launch") ? 1800 : 600);   // the logo's wipe, the fades
 
     const QString file = screenshotFolder() + QStringLiteral("/%1-%2.png").arg(view, scheme);

@@ -2,35 +2,30 @@
 // title and artist (in the track menu's tip and the artist link's tip) and a service's label (the
 // artist page's link to the service). Markup in them shows as its characters, and an image it
 // names is never fetched.
-#include "AppHarness.h"
-
-#include "common/Standin.h"
+#include "common/AppFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 
-class OutsideTextTest : public QObject
+class OutsideTextTest : public AppFixture
 {
     Q_OBJECT
 
+public:
+    OutsideTextTest()
+        : AppFixture(QJsonObject{{"newDeviceProviders", QJsonArray{"spotify"}}})
+    {
+    }
+
 private slots:
-    void initTestCase();
     void markupShowsAsItIs();
 };
 
-void OutsideTextTest::initTestCase()
-{
-    if (standinBasePort() < 0)
-        QSKIP("this build's configuration points at other services than the stand-in");
-}
-
 void OutsideTextTest::markupShowsAsItIs()
 {
-    Standin standin(standinBasePort());
-    QVERIFY2(standin.isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
-    standin.setSettings(QJsonObject{{"newDeviceProviders", QJsonArray{"spotify"}}});
+    Standin &standin = this->standin();
     // Each text names an image on the stand-in: a request for it would show in its log.
     const QString probe = QStringLiteral("http://127.0.0.1:%1/markup-probe/").arg(standin.port(QStringLiteral("backend")));
     const QString title = QStringLiteral("<b>Nuit</b><img src=\"%1title.png\">").arg(probe);
@@ -66,9 +61,8 @@ void OutsideTextTest::markupShowsAsItIs()
         return QString();
     };
 
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}}, {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    AppRun app(standin, QJsonObject{{"onboardingFinished", true}, {"language", "fr"}}, {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.reaches("main"));
     QVERIFY(app.libraryLoaded());
     QVERIFY(app.clickWhenShown("playlistRow"));
     QVERIFY(app.waitShown("trackMenuButton"));

@@ -1,10 +1,8 @@
 // The way to the first frame: the real application reaches it with neither the media backend nor
 // Qt WebEngine loaded (both come later, when something needs them), and every QML file of every
 // module of the build is compiled ahead of time.
-#include "AppHarness.h"
+#include "common/AppFixture.h"
 #include "common/BuildPaths.h"
-
-#include "common/Standin.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,7 +13,7 @@
 
 #include <memory>
 
-class StartupTest : public QObject
+class StartupTest : public AppFixture
 {
     Q_OBJECT
 
@@ -26,12 +24,7 @@ private slots:
 
 void StartupTest::firstFrameComesBeforeMediaAndWeb()
 {
-    if (standinBasePort() < 0)
-        QSKIP("this build's configuration points at other services than the stand-in");
-    Standin standin(standinBasePort());
-    QVERIFY2(standin.isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
-
-    AppRun app(QJsonObject{{"onboardingFinished", true}});
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}});
     QVERIFY(app.started());
     QCOMPARE(app.waitFor("first-frame-loaded", 60000), QByteArray("first-frame-loaded none"));
     // Everything that waited for the frame then runs: the session signs in and the main window

@@ -1,9 +1,8 @@
 // A link callback opened with a second launch of the real application (the way the desktop opens a
 // "pova:" URL) must reach the running instance's session, and only a callback for the link that
 // session is waiting for may complete it.
-#include "AppHarness.h"
+#include "common/AppFixture.h"
 
-#include "common/Standin.h"
 #include "core/Config.h"
 
 #include <QDeadlineTimer>
@@ -52,37 +51,14 @@ QList<RecordedRequest> linkCompletions(const Standin &standin)
 
 } // namespace
 
-class UrlForwardingTest : public QObject
+class UrlForwardingTest : public AppFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void secondLaunchHandsTheCallbackToTheRunningSession_data();
     void secondLaunchHandsTheCallbackToTheRunningSession();
-
-private:
-    std::unique_ptr<Standin> m_standin;
 };
-
-void UrlForwardingTest::initTestCase()
-{
-    if (standinBasePort() < 0)
-        QSKIP("this build's configuration points at other services than the stand-in");
-}
-
-void UrlForwardingTest::init()
-{
-    m_standin = std::make_unique<Standin>(standinBasePort());
-    QVERIFY2(m_standin->isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
-}
-
-void UrlForwardingTest::cleanup()
-{
-    m_standin.reset();
-}
 
 void UrlForwardingTest::secondLaunchHandsTheCallbackToTheRunningSession_data()
 {
@@ -94,9 +70,8 @@ void UrlForwardingTest::secondLaunchHandsTheCallbackToTheRunningSession_data()
 void UrlForwardingTest::secondLaunchHandsTheCallbackToTheRunningSession()
 {
     QFETCH(bool, pendingNonce);
-    AppRun app(QJsonObject{{"onboardingFinished", true}});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.lines().join(" | ").constData());
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}});
+    QVERIFY(app.reaches("main"));
 
     // The first instance waits for the link with its nonce; its own sign-in window never ends.
     app.send("link-spotify");
@@ -118,7 +93,7 @@ void UrlForwardingTest::secondLaunchHandsTheCallbackToTheRunningSession()
         query.addQueryItem(QStringLiteral("nonce"), QStringLiteral("0123456789abcdef"));
         callback.setQuery(query);
     }
-    m_standin->clearRequests(QStringLiteral("backend"));
+    standin().clearRequests(QStringLiteral("backend"));
 
     // The second launch hands the URL over and ends at once, without a window of its own.
     QElapsedTimer elapsed;
@@ -128,7 +103,7 @@ void UrlForwardingTest::secondLaunchHandsTheCallbackToTheRunningSession()
 
     if (pendingNonce) {
         QCOMPARE(app.waitFor("link-outcome ", 15000), QByteArray("link-outcome spotify connected"));
-        const QList<RecordedRequest> completions = linkCompletions(*m_standin);
+        const QList<RecordedRequest> completions = linkCompletions(standin());
         QCOMPARE(completions.size(), 1);
         QCOMPARE(completions.first().json().object().value("receipt").toString(), receipt);
         app.send("link-state");
@@ -137,7 +112,7 @@ void UrlForwardingTest::secondLaunchHandsTheCallbackToTheRunningSession()
         // The URL was taken before the second launch ended; give a wrongly accepted one time to
         // reach the backend.
         QTest::qWait(1500);
-        QVERIFY(linkCompletions(*m_standin).isEmpty());
+        QVERIFY(linkCompletions(standin()).isEmpty());
         app.send("link-state");
         QCOMPARE(app.waitFor("link-state ", 5000), "link-state " + nonce.toUtf8() + " -");
         QVERIFY(!app.lines().join('\n').contains("link-outcome"));

@@ -39,14 +39,11 @@ QByteArray RecordedRequest::header(const QByteArray &name) const
     return {};
 }
 
-Standin::Standin(int basePort)
+Standin::Standin()
 {
     const QString portFile = m_dir.filePath(QStringLiteral("ports.json"));
     m_process.setProgram(BuildPaths::standinProgram());
-    QStringList arguments{QStringLiteral("--port-file"), portFile};
-    if (basePort > 0)
-        arguments << QStringLiteral("--base-port") << QString::number(basePort);
-    m_process.setArguments(arguments);
+    m_process.setArguments({QStringLiteral("--port-file"), portFile});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
     if (!m_process.waitForStarted(10000)) {

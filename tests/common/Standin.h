@@ -44,10 +44,8 @@ struct StandinUser {
 // blocks until the stand-in answered (it is a separate process, so nothing else runs meanwhile).
 class Standin {
 public:
-    // Starts the process and waits until every service listens; see isRunning(). With a base port
-    // the services take the fixed ports from there on (for a test that starts the app built with
-    // Config.xcconfig pointing at them; such a test must run serially); by default ephemeral ones.
-    explicit Standin(int basePort = 0);
+    // Starts the process and waits until every service listens on a free port; see isRunning().
+    Standin();
     ~Standin();
     Standin(const Standin &) = delete;
     Standin &operator=(const Standin &) = delete;

@@ -2,50 +2,29 @@
 // their page and the panel shows what plays on the record of the chosen style. Saves PNGs of the window for people
 // to look at (build/artifacts/screenshots/panel-<style>-<scheme>-<language>.png).
 
-#include "AppHarness.h"
+#include "common/AppFixture.h"
 #include "common/Screenshots.h"
 #include "common/BuildPaths.h"
-
-#include "common/Standin.h"
 
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QTest>
 
-
-class PanelInTheAppTest : public QObject
+class PanelInTheAppTest : public AppFixture
 {
     Q_OBJECT
 
+public:
+    PanelInTheAppTest()
+        : AppFixture(QJsonObject{{"newDeviceProviders", QJsonArray{"spotify"}}})
+    {
+    }
+
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void playing_data();
     void playing();
-
-private:
-    std::unique_ptr<Standin> m_standin;
 };
-
-void PanelInTheAppTest::initTestCase()
-{
-    if (standinBasePort() < 0)
-        QSKIP("this build's configuration points at other services than the stand-in");
-}
-
-void PanelInTheAppTest::init()
-{
-    m_standin = std::make_unique<Standin>(standinBasePort());
-    QVERIFY2(m_standin->isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
-    m_standin->setSettings(QJsonObject{{"newDeviceProviders", QJsonArray{"spotify"}}});
-}
-
-void PanelInTheAppTest::cleanup()
-{
-    m_standin.reset();
-}
 
 void PanelInTheAppTest::playing_data()
 {
@@ -72,10 +51,9 @@ void PanelInTheAppTest::playing()
     QFETCH(QString, vinyl);
     QFETCH(QString, scheme);
     QFETCH(QString, language);
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", language}, {"vinyl", vinyl}},
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", language}, {"vinyl", vinyl}},
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=0")});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
+    QVERIFY(app.reaches("main"));
     QVERIFY(app.waitShown("nowPlayingPanel"));
     // Nothing plays yet: the heart and the play button are off, there is no service badge.
     QVERIFY(!app.shows("sourceBadge"));

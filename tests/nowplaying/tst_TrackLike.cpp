@@ -2,7 +2,7 @@
 // the service, a refusal puts the list back and leaves its text; edits of one track go one
 // after another, so two failed taps leave the list as it was.
 
-#include "PlaylistFixture.h"
+#include "common/PlaylistFixture.h"
 
 #include "account/Session.h"
 #include "core/Defaults.h"

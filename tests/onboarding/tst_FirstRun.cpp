@@ -1,44 +1,31 @@
 // The real application's first run against the stand-in: a new user goes through the name,
 // services, vinyl and ready steps into the main window, and the next launch opens the main window
 // directly.
-#include "AppHarness.h"
-
-#include "common/Standin.h"
+#include "common/AppFixture.h"
 
 #include <QJsonValue>
 #include <QTest>
 
-class FirstRunTest : public QObject
+class FirstRunTest : public AppFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void firstRunEndsInTheMainWindowAndStaysFinished();
 };
 
-void FirstRunTest::initTestCase()
-{
-    if (standinBasePort() < 0)
-        QSKIP("this build's configuration points at other services than the stand-in");
-}
-
 void FirstRunTest::firstRunEndsInTheMainWindowAndStaysFinished()
 {
-    Standin standin(standinBasePort());
-    QVERIFY2(standin.isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
-
     QJsonObject stored;
     {
-        AppRun app(QJsonObject{{"language", "fr"}, {"reduceMotion", true}});
-        QVERIFY(app.started());
-        QVERIFY2(!app.waitFor("view onboarding", 60000).isEmpty(), app.views().join(' ').constData());
+        AppRun app(standin(), QJsonObject{{"language", "fr"}, {"reduceMotion", true}});
+        QVERIFY(app.reaches("onboarding"));
 
         QVERIFY(app.clickWhenShown("nameField"));
         QVERIFY(app.typeAndReturn("Lea"));
         QVERIFY2(app.waitShown("step2"), "the services step did not show");
         int nameSaves = 0;
-        for (const RecordedRequest &request : standin.requests(QStringLiteral("hosted")))
+        for (const RecordedRequest &request : standin().requests(QStringLiteral("hosted")))
             nameSaves += request.method == "PATCH" && request.path() == "/rest/v1/profiles";
         QCOMPARE(nameSaves, 1);
         QVERIFY(app.clickWhenShown("servicesLater"));
@@ -55,9 +42,8 @@ void FirstRunTest::firstRunEndsInTheMainWindowAndStaysFinished()
     QCOMPARE(stored.value(QStringLiteral("vinyl")), QJsonValue(QStringLiteral("zebra")));
 
     // The next launch on this computer goes straight to the main window.
-    AppRun again(stored);
-    QVERIFY(again.started());
-    QVERIFY2(!again.waitFor("view main", 60000).isEmpty(), again.views().join(' ').constData());
+    AppRun again(standin(), stored);
+    QVERIFY(again.reaches("main"));
     QVERIFY2(!again.views().contains("onboarding"), again.views().join(' ').constData());
 }
 

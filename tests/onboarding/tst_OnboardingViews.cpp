@@ -1,7 +1,7 @@
 // The onboarding's views in a window, on a Session signed in against the stand-in: the flow's
 // steps and progress bar, saving the first name, following a Spotify run with the web sign-in
 // faked, runs that outlive their step, the vinyl choice and the ready step's ending.
-#include "AccountFixture.h"
+#include "common/AccountFixture.h"
 #include "common/Screenshots.h"
 #include "common/ViewWindow.h"
 

@@ -1,7 +1,7 @@
 // A playlist's or album's page over the real playlist store against the stand-in: the two
 // requests it sends on opening, what shows under the header once the tracks load ended (list,
 // failure notice, the empty playlist's add row, nothing), and loads overtaken by a newer one.
-#include "PlaylistFixture.h"
+#include "common/PlaylistFixture.h"
 
 #include "core/API.h"
 #include "core/Defaults.h"

@@ -3,10 +3,8 @@
 // them; and screenshots of the search, explore, artists and artist pages (light and dark, French
 // and English) for people to look at.
 
-#include "AppHarness.h"
+#include "common/AppFixture.h"
 #include "common/Screenshots.h"
-
-#include "common/Standin.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,45 +45,30 @@ QList<QByteArray> searchTargets(const Standin &standin)
 
 } // namespace
 
-class DiscoveryInTheAppTest : public QObject
+class DiscoveryInTheAppTest : public AppFixture
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup() { m_standin.reset(); }
+public:
+    // A new device's user has every service linked, the slowest answering first so that the
+    // merged view cannot rely on the order of arrival.
+    DiscoveryInTheAppTest()
+        : AppFixture(QJsonObject{
+              {"newDeviceProviders", QJsonArray{"spotify", "apple_music", "deezer"}},
+              {"searchDelayMs", QJsonObject{{"spotify", 300}, {"apple_music", 150}, {"deezer", 0}}}})
+    {
+    }
 
+private slots:
     void searchFromTheSidebarThenEveryService();
     void screenshots_data();
     void screenshots();
-
-private:
-    std::unique_ptr<Standin> m_standin;
 };
-
-void DiscoveryInTheAppTest::initTestCase()
-{
-    if (standinBasePort() < 0)
-        QSKIP("this build's configuration points at other services than the stand-in");
-}
-
-// A fresh stand-in each time; a new device's user has every service linked, the slowest answering
-// first so that the merged view cannot rely on the order of arrival.
-void DiscoveryInTheAppTest::init()
-{
-    m_standin = std::make_unique<Standin>(standinBasePort());
-    QVERIFY2(m_standin->isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
-    m_standin->setSettings(QJsonObject{
-        {"newDeviceProviders", QJsonArray{"spotify", "apple_music", "deezer"}},
-        {"searchDelayMs", QJsonObject{{"spotify", 300}, {"apple_music", 150}, {"deezer", 0}}}});
-}
 
 void DiscoveryInTheAppTest::searchFromTheSidebarThenEveryService()
 {
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
+    QVERIFY(app.reaches("main"));
     // Keys typed while the sidebar is still rebuilt for the arriving library reach no field.
     QVERIFY(app.libraryLoaded());
     QVERIFY(app.clickWhenShown("sidebarSearchField"));
@@ -93,11 +76,11 @@ void DiscoveryInTheAppTest::searchFromTheSidebarThenEveryService()
     app.send("route");
     const QByteArray route = app.waitFor("route", 5000);
     QVERIFY2(route.startsWith("route Search|"), route.constData());
-    QTRY_COMPARE_WITH_TIMEOUT(searchTargets(*m_standin), QList<QByteArray>{"/api/mobile/search?q=R%26B"}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(searchTargets(standin()), QList<QByteArray>{"/api/mobile/search?q=R%26B"}, 10000);
 
     QVERIFY(app.clickWhenShown("chip-all"));
-    QTRY_COMPARE_WITH_TIMEOUT(searchTargets(*m_standin).size(), 4, 10000);
-    QList<QByteArray> fanned = searchTargets(*m_standin).mid(1);
+    QTRY_COMPARE_WITH_TIMEOUT(searchTargets(standin()).size(), 4, 10000);
+    QList<QByteArray> fanned = searchTargets(standin()).mid(1);
     std::sort(fanned.begin(), fanned.end());
     QCOMPARE(fanned, (QList<QByteArray>{"/api/mobile/search?q=R%26B&provider=apple_music",
                                         "/api/mobile/search?q=R%26B&provider=deezer",
@@ -115,10 +98,9 @@ void DiscoveryInTheAppTest::screenshots()
 {
     QFETCH(QString, scheme);
     QFETCH(QString, language);
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", language}},
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", language}},
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=1")});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
+    QVERIFY(app.reaches("main"));
 
     const QString dir = screenshotFolder();
     const auto grab = [&](const QString &name) {

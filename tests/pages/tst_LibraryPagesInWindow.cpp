@@ -2,11 +2,10 @@
 // whose Spotify and Deezer libraries are synced, the album page a card of its shelf opens (its
 // requests, its failure notice and its cached list), and the library pages reached from the
 // sidebar; with screenshots of the listen page and of an album's page.
-#include "AppHarness.h"
+#include "common/AppFixture.h"
 #include "common/Screenshots.h"
 
 #include "app/Route.h"
-#include "common/Standin.h"
 #include "playlists/TrackCache.h"
 
 #include <QDir>
@@ -59,47 +58,28 @@ QStringList albumSources(const Standin &standin)
 
 } // namespace
 
-class LibraryPagesInWindowTest : public QObject
+class LibraryPagesInWindowTest : public AppFixture
 {
     Q_OBJECT
 
+public:
+    LibraryPagesInWindowTest()
+        : AppFixture(QJsonObject{{"newDeviceProviders", QJsonArray{"spotify", "deezer"}}})
+    {
+    }
+
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void sidebarReachesEveryLibraryPage();
     void albumPage_data();
     void albumPage();
     void screenshots_data();
     void screenshots();
-
-private:
-    std::unique_ptr<Standin> m_standin;
 };
-
-void LibraryPagesInWindowTest::initTestCase()
-{
-    if (standinBasePort() < 0)
-        QSKIP("this build's configuration points at other services than the stand-in");
-}
-
-void LibraryPagesInWindowTest::init()
-{
-    m_standin = std::make_unique<Standin>(standinBasePort());
-    QVERIFY2(m_standin->isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
-    m_standin->setSettings(QJsonObject{{"newDeviceProviders", QJsonArray{"spotify", "deezer"}}});
-}
-
-void LibraryPagesInWindowTest::cleanup()
-{
-    m_standin.reset();
-}
 
 void LibraryPagesInWindowTest::sidebarReachesEveryLibraryPage()
 {
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
+    QVERIFY(app.reaches("main"));
     QVERIFY(app.waitShown("hero"));
     const struct {
         QByteArray row;
@@ -119,7 +99,7 @@ void LibraryPagesInWindowTest::sidebarReachesEveryLibraryPage()
         QVERIFY2(app.waitShown(page.shown), page.shown.constData());
     }
     // A card of the listen page opens its album's page.
-    QVERIFY(openAlbum(app, *m_standin));
+    QVERIFY(openAlbum(app, standin()));
 }
 
 void LibraryPagesInWindowTest::albumPage_data()
@@ -142,13 +122,12 @@ void LibraryPagesInWindowTest::albumPage()
     QFETCH(QByteArray, shown);
     QFETCH(QByteArray, hidden);
     QTemporaryDir cache;
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
                {QStringLiteral("XDG_CACHE_HOME=") + cache.path()});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    QVERIFY(app.reaches("main"));
     QVERIFY(app.waitShown("albumCard"));
 
-    const QStringList albums = albumSources(*m_standin);
+    const QStringList albums = albumSources(standin());
     QVERIFY(!albums.isEmpty());
     if (cached) {
         Track track;
@@ -163,16 +142,16 @@ void LibraryPagesInWindowTest::albumPage()
         TrackCache::waitForWrites();
     }
     if (tracksFail)
-        m_standin->fault(QStringLiteral("backend"), "GET", "/api/mobile/tracks", 500, "{\"error\":\"fault\"}");
-    const qsizetype before = m_standin->requests(QStringLiteral("backend")).size();
+        standin().fault(QStringLiteral("backend"), "GET", "/api/mobile/tracks", 500, "{\"error\":\"fault\"}");
+    const qsizetype before = standin().requests(QStringLiteral("backend")).size();
 
-    QVERIFY(openAlbum(app, *m_standin));
+    QVERIFY(openAlbum(app, standin()));
     QVERIFY2(app.waitShown(shown), shown.constData());
     QVERIFY(!app.shows(hidden));
 
     // The album's tracks are asked for on opening; the service's editable playlists too, unless
     // the window had asked for them already (the sidebar's playlist menus do).
-    const QList<RecordedRequest> requests = m_standin->requests(QStringLiteral("backend"));
+    const QList<RecordedRequest> requests = standin().requests(QStringLiteral("backend"));
     QString tracksSource;
     QStringList listsProviders;
     for (qsizetype i = 0; i < requests.size(); ++i) {
@@ -202,10 +181,9 @@ void LibraryPagesInWindowTest::screenshots()
 {
     QFETCH(QString, scheme);
     QFETCH(QString, language);
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", language}},
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", language}},
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
+    QVERIFY(app.reaches("main"));
     QVERIFY(app.waitShown("listenPage"));
     QVERIFY(app.waitShown("albumCard"));
     QTest::qWait(1500);   // covers fading in
@@ -220,7 +198,7 @@ void LibraryPagesInWindowTest::screenshots()
     };
     grab(QStringLiteral("listen"));
 
-    QVERIFY(openAlbum(app, *m_standin));
+    QVERIFY(openAlbum(app, standin()));
     QVERIFY(app.waitShown("collectionTrackList"));
     QTest::qWait(1500);   // covers fading in
     grab(QStringLiteral("collection"));

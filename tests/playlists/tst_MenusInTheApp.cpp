@@ -2,10 +2,9 @@
 // like it sends as the backend receives it, its playlist pane with the user's playlists, and
 // screenshots of both (light and dark, French and English) for people to look at.
 
-#include "AppHarness.h"
+#include "common/AppFixture.h"
 
 #include "common/Screenshots.h"
-#include "common/Standin.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,42 +15,27 @@
 
 #include <memory>
 
-class MenusInTheAppTest : public QObject
+class MenusInTheAppTest : public AppFixture
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup() { m_standin.reset(); }
+public:
+    // A new device's user has Spotify linked and synced.
+    MenusInTheAppTest()
+        : AppFixture(QJsonObject{{"newDeviceProviders", QJsonArray{"spotify"}}})
+    {
+    }
 
+private slots:
     void likeFromTheTrackMenu();
     void screenshots_data();
     void screenshots();
-
-private:
-    std::unique_ptr<Standin> m_standin;
 };
-
-void MenusInTheAppTest::initTestCase()
-{
-    if (standinBasePort() < 0)
-        QSKIP("this build's configuration points at other services than the stand-in");
-}
-
-// A fresh stand-in each time; a new device's user has Spotify linked and synced.
-void MenusInTheAppTest::init()
-{
-    m_standin = std::make_unique<Standin>(standinBasePort());
-    QVERIFY2(m_standin->isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
-    m_standin->setSettings(QJsonObject{{"newDeviceProviders", QJsonArray{"spotify"}}});
-}
 
 void MenusInTheAppTest::likeFromTheTrackMenu()
 {
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
+    QVERIFY(app.reaches("main"));
     // A menu opened on a row built before the library arrived goes with that row.
     QVERIFY(app.libraryLoaded());
     QVERIFY(app.clickWhenShown("navLibrary4"));   // the liked songs: rows in sight
@@ -61,7 +45,7 @@ void MenusInTheAppTest::likeFromTheTrackMenu()
     QList<RecordedRequest> edits;
     const auto likes = [&] {
         edits.clear();
-        for (const RecordedRequest &request : m_standin->requests(QStringLiteral("backend"))) {
+        for (const RecordedRequest &request : standin().requests(QStringLiteral("backend"))) {
             if (request.method == "POST" && request.path() == "/api/playlists")
                 edits.append(request);
         }
@@ -107,10 +91,9 @@ void MenusInTheAppTest::screenshots()
 {
     QFETCH(QString, scheme);
     QFETCH(QString, language);
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", language}},
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", language}},
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=1")});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
+    QVERIFY(app.reaches("main"));
     QVERIFY(app.libraryLoaded());
     QTest::qWait(1500);   // covers fading in
 

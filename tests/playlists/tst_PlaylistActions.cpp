@@ -3,7 +3,7 @@
 // request, a refusal puts things back, a quit sends what is pending), renames, pins, stations,
 // and which links may leave the application.
 
-#include "PlaylistFixture.h"
+#include "common/PlaylistFixture.h"
 
 #include "common/FakePlaybackEngine.h"
 #include "common/TrackIds.h"

@@ -2,7 +2,7 @@
 // user sees for each answer, the load guard of the editable lists, the optimistic add with its
 // rollback, what a successful edit does to known track lists, and the local list operations.
 
-#include "PlaylistFixture.h"
+#include "common/PlaylistFixture.h"
 
 #include "common/FakePlaybackEngine.h"
 #include "common/TrackIds.h"

@@ -1,7 +1,7 @@
 // Playlist and album track lists: the cache files' names and content, what loadTracks shows from
 // memory, file and backend, and which known lists noteCards fetches again.
 
-#include "PlaylistFixture.h"
+#include "common/PlaylistFixture.h"
 
 #include "common/FakePlaybackEngine.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccountFixture.h"
+#include "common/AccountFixture.h"
 
 #include "app/OrbelApp.h"
 

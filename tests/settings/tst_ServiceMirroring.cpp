@@ -1,7 +1,7 @@
 // The per-service mirroring switches against the stand-in's "music_connections" table: what a
 // load accepts, the raw requests, rollbacks with their toast, the owner's scope, and writes for one
 // service going out one after another.
-#include "AccountFixture.h"
+#include "common/AccountFixture.h"
 
 #include "app/Toaster.h"
 #include "core/Defaults.h"

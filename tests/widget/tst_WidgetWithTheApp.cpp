@@ -2,9 +2,7 @@
 // bus and reading its app-group store: a track the app starts reaches the widget through the
 // reload signal, the widget's own buttons drive the app's player, and a quit leaves it paused.
 
-#include "AppHarness.h"
-
-#include "common/Standin.h"
+#include "common/AppFixture.h"
 
 #include "WidgetHost.h"
 #include "WidgetImages.h"
@@ -42,29 +40,24 @@ QQuickItem *visibleNamed(QQuickItem *item, const QString &name)
 
 } // namespace
 
-class WidgetWithTheAppTest : public QObject
+class WidgetWithTheAppTest : public AppFixture
 {
     Q_OBJECT
 
+public:
+    WidgetWithTheAppTest()
+        : AppFixture(QJsonObject{{"newDeviceProviders", QJsonArray{"deezer"}}})
+    {
+    }
+
 private slots:
-    void initTestCase();
     void buttonsDriveThePlayerAndChangesComeBack();
 };
 
-void WidgetWithTheAppTest::initTestCase()
-{
-    if (standinBasePort() < 0)
-        QSKIP("this build's configuration points at other services than the stand-in");
-}
-
 void WidgetWithTheAppTest::buttonsDriveThePlayerAndChangesComeBack()
 {
-    Standin standin(standinBasePort());
-    QVERIFY2(standin.isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
-    standin.setSettings(QJsonObject{{"newDeviceProviders", QJsonArray{"deezer"}}});
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
+    QVERIFY(app.reaches("main"));
 
     // This process is the widget host of the app's session: its bus and its app-group store.
     const QString bus = app.busAddress(10000);

@@ -1,10 +1,9 @@
 // The real application against orbel-standin: the main window it reaches, driven and read through
 // the app's automation channel, and the accessibility tree a screen reader gets from it.
-#include "AppHarness.h"
+#include "common/AppFixture.h"
 #include "AtspiTree.h"
 
 #include "common/Screenshots.h"
-#include "common/Standin.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,55 +37,35 @@ QString firstPlaylistTitle(const Standin &standin)
 
 } // namespace
 
-class MainWindowTest : public QObject
+class MainWindowTest : public AppFixture
 {
     Q_OBJECT
 
+public:
+    // A new device's user has Spotify linked and synced, so the sidebar lists its playlists.
+    MainWindowTest()
+        : AppFixture(QJsonObject{{"newDeviceProviders", QJsonArray{"spotify"}}})
+    {
+    }
+
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void sidebarPlaylistOpensItsPageAndHistoryKeyGoesBack();
     void screenReadersReachEveryView_data();
     void screenReadersReachEveryView();
     void screenReaderPressActsAsAClick();
     void screenshots_data();
     void screenshots();
-
-private:
-    std::unique_ptr<Standin> m_standin;
 };
-
-void MainWindowTest::initTestCase()
-{
-    if (standinBasePort() < 0)
-        QSKIP("this build's configuration points at other services than the stand-in");
-}
-
-// A fresh stand-in each time (it remembers this computer's first sign-in); a new device's user
-// has Spotify linked and synced, so the sidebar lists its playlists.
-void MainWindowTest::init()
-{
-    m_standin = std::make_unique<Standin>(standinBasePort());
-    QVERIFY2(m_standin->isRunning(), "orbel-standin did not start on the configured ports (already in use?)");
-    m_standin->setSettings(QJsonObject{{"newDeviceProviders", QJsonArray{"spotify"}}});
-}
-
-void MainWindowTest::cleanup()
-{
-    m_standin.reset();
-}
 
 void MainWindowTest::sidebarPlaylistOpensItsPageAndHistoryKeyGoesBack()
 {
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
+    QVERIFY(app.reaches("main"));
     QVERIFY(!app.waitFor("main-frame", 30000).isEmpty());
     QCOMPARE(app.route(), QByteArray("route Listen|Écouter"));
 
     QVERIFY(app.clickWhenShown("playlistRow"));
-    const QString title = firstPlaylistTitle(*m_standin);
+    const QString title = firstPlaylistTitle(standin());
     QVERIFY(!title.isEmpty());
     QCOMPARE(QString::fromUtf8(app.route()), QStringLiteral("route Collection|Playlists|") + title);
 
@@ -117,17 +96,16 @@ void MainWindowTest::screenReadersReachEveryView()
     QFETCH(QString, view);
     QFETCH(QStringList, names);
     if (view == QLatin1String("offline"))
-        m_standin->fault("backend", "POST", "/api/device/session", 500);
+        standin().fault("backend", "POST", "/api/device/session", 500);
     QTemporaryDir scratch;
     const QString addressFile = scratch.filePath(QStringLiteral("bus-address"));
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
                {QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"), QStringLiteral("ORBEL_BUS_ADDRESS_FILE=") + addressFile});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view " + view.toUtf8(), 60000).isEmpty(), app.views().join(' ').constData());
+    QVERIFY(app.reaches(view.toUtf8()));
     if (view == QLatin1String("main")) {
         // The playlists too, once the library is in.
         QVERIFY(app.libraryLoaded());
-        names.append(firstPlaylistTitle(*m_standin));
+        names.append(firstPlaylistTitle(standin()));
     }
     QFile file(addressFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -162,11 +140,10 @@ void MainWindowTest::screenReaderPressActsAsAClick()
 {
     QTemporaryDir scratch;
     const QString addressFile = scratch.filePath(QStringLiteral("bus-address"));
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
                {QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"), QStringLiteral("ORBEL_BUS_ADDRESS_FILE=") + addressFile,
                 QStringLiteral("ORBEL_REDUCE_MOTION=1")});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
+    QVERIFY(app.reaches("main"));
     QVERIFY(app.libraryLoaded());
     QFile file(addressFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -205,7 +182,7 @@ void MainWindowTest::screenReaderPressActsAsAClick()
     };
 
     // A sidebar row: the library's first playlist opens its page.
-    const QString playlist = firstPlaylistTitle(*m_standin);
+    const QString playlist = firstPlaylistTitle(standin());
     QVERIFY(press(playlist, QStringLiteral("push button")));
     const QString playlistRoute = QStringLiteral("route Collection|Playlists|") + playlist;
     QVERIFY(routeBecomes([&](const QString &route) { return route == playlistRoute; }));
@@ -231,7 +208,7 @@ void MainWindowTest::screenReaderPressActsAsAClick()
     // A chip: the first genre after "Tout" asks for that genre's charts (once the page has its
     // genres from the backend).
     const auto askedForExplore = [&] {
-        const QList<RecordedRequest> requests = m_standin->requests(QStringLiteral("backend"));
+        const QList<RecordedRequest> requests = standin().requests(QStringLiteral("backend"));
         return std::any_of(requests.cbegin(), requests.cend(),
                            [](const RecordedRequest &request) { return request.path() == "/api/mobile/explore"; });
     };
@@ -248,10 +225,10 @@ void MainWindowTest::screenReaderPressActsAsAClick()
         return afterAll;
     });
     QVERIFY(!genre.isEmpty());
-    m_standin->clearRequests(QStringLiteral("backend"));
+    standin().clearRequests(QStringLiteral("backend"));
     QVERIFY(press(genre, QStringLiteral("push button")));
     const auto askedForGenre = [&] {
-        const QList<RecordedRequest> requests = m_standin->requests(QStringLiteral("backend"));
+        const QList<RecordedRequest> requests = standin().requests(QStringLiteral("backend"));
         return std::any_of(requests.cbegin(), requests.cend(), [](const RecordedRequest &request) {
             return request.path() == "/api/mobile/explore"
                 && !request.queryItems().queryItemValue(QStringLiteral("genre")).isEmpty();
@@ -298,10 +275,9 @@ void MainWindowTest::screenshots()
 {
     QFETCH(QString, scheme);
     QFETCH(QString, language);
-    AppRun app(QJsonObject{{"onboardingFinished", true}, {"language", language}},
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", language}},
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=1")});
-    QVERIFY(app.started());
-    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.views().join(' ').constData());
+    QVERIFY(app.reaches("main"));
     QVERIFY(app.clickWhenShown("navListen"));
     QVERIFY(app.libraryLoaded());
 

@@ -8,22 +8,24 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// The first of the local ports the compiled configuration points at (orbel-standin takes them
-// from here on: `Standin(standinBasePort())`), for tests that start the real application binary;
-// -1 when the build points at other services than a local stand-in. Each checkout may pick its
-// own base in Config.xcconfig, so two checkouts can run these tests at once.
-int standinBasePort();
+class Standin;
 
 // The application binary in a session of its own (private bus and keyring, throwaway settings
-// and data folders), driven through its automation channel.
+// and data folders), driven through its automation channel and pointed at `standin`'s services
+// whatever the build's configuration says (ORBEL_AUTOMATION_SERVICES), so runs of several tests
+// do not meet on fixed ports.
 class AppRun
 {
 public:
     // `settings` goes into the app's settings file before it starts.
-    explicit AppRun(const QJsonObject &settings = {}, const QStringList &extraEnvironment = {});
+    explicit AppRun(const Standin &standin, const QJsonObject &settings = {},
+                    const QStringList &extraEnvironment = {});
     ~AppRun();
 
     bool started() const { return m_started; }
+    // Whether the app started and its root view came to `view` ("main", "offline"…) within
+    // `timeoutMs`; when not, warns with the views it showed and what it printed on stderr.
+    bool reaches(const QByteArray &view, int timeoutMs = 60000);
     // Waits for a line that starts with `prefix`; answers the line, or an empty one at time-out.
     QByteArray waitFor(const QByteArray &prefix, int timeoutMs);
     // Every line printed so far.

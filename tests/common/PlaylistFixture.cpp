@@ -1,4 +1,4 @@
-#include "PlaylistFixture.h"
+#include "common/PlaylistFixture.h"
 
 #include "common/HostedSignIn.h"
 #include "common/MemoryStorage.h"

@@ -1,22 +1,30 @@
-#include "AppHarness.h"
+#include "common/AppHarness.h"
 #include "common/BuildPaths.h"
-
-#include "core/Config.h"
+#include "common/Standin.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcessEnvironment>
-#include <QTcpSocket>
 #include <QTest>
 #include <QThread>
 
-AppRun::AppRun(const QJsonObject &settings, const QStringList &extraEnvironment)
+AppRun::AppRun(const Standin &standin, const QJsonObject &settings, const QStringList &extraEnvironment)
 {
     QDir root(m_dir.path());
     for (const char *sub : {"home", "config/Orbel", "data", "cache", "runtime"})
         root.mkpath(QString::fromLatin1(sub));
+    QJsonObject services;
+    const QHash<QString, QString> dictionary = standin.configDictionary();
+    for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
+        if (it.key().startsWith(QLatin1String("Orbel")))
+            services.insert(it.key(), it.value());
+    }
+    QFile servicesFile(root.filePath(QStringLiteral("services.json")));
+    if (servicesFile.open(QIODevice::WriteOnly))
+        servicesFile.write(QJsonDocument(services).toJson());
+    servicesFile.close();
     QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!settings.isEmpty()) {
@@ -31,6 +39,7 @@ AppRun::AppRun(const QJsonObject &settings, const QStringList &extraEnvironment)
     env.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("cache")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
     env.insert(QStringLiteral("ORBEL_AUTOMATION"), QStringLiteral("1"));
+    env.insert(QStringLiteral("ORBEL_AUTOMATION_SERVICES"), servicesFile.fileName());
     env.remove(QStringLiteral("ORBEL_ISOLATED_INNER"));
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     env.insert(QStringLiteral("ORBEL_BUS_ADDRESS_FILE"), root.filePath(QStringLiteral("bus-address")));
@@ -40,7 +49,7 @@ AppRun::AppRun(const QJsonObject &settings, const QStringList &extraEnvironment)
     }
     m_environment = env;
     m_process.setProcessEnvironment(env);
-    m_process.setProgram(BuildPaths::sourceDir() + QStringLiteral("/tests/app/isolated-session.sh"));
+    m_process.setProgram(BuildPaths::sourceDir() + QStringLiteral("/tests/common/isolated-session.sh"));
     m_process.setArguments({BuildPaths::appProgram()});
     m_process.start();
     m_started = m_process.waitForStarted(10000);
@@ -78,6 +87,15 @@ QByteArray AppRun::waitFor(const QByteArray &prefix, int timeoutMs)
             m_buffer.remove(0, end + 1);
         }
     }
+}
+
+bool AppRun::reaches(const QByteArray &view, int timeoutMs)
+{
+    if (m_started && !waitFor("view " + view, timeoutMs).isEmpty())
+        return true;
+    qWarning("the app did not reach the view %s: it showed %s\n%s", view.constData(), views().join(' ').constData(),
+             stderrText().constData());
+    return false;
 }
 
 QList<QByteArray> AppRun::views() const
@@ -213,6 +231,7 @@ int AppRun::launchAgain(const QStringList &arguments, int timeoutMs)
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
     env.remove(QStringLiteral("ORBEL_BUS_ADDRESS_FILE"));
     env.remove(QStringLiteral("ORBEL_AUTOMATION"));
+    env.remove(QStringLiteral("ORBEL_AUTOMATION_SERVICES"));
 
     QProcess second;
     second.setProcessEnvironment(env);
@@ -228,10 +247,4 @@ int AppRun::launchAgain(const QStringList &arguments, int timeoutMs)
         return -1;
     }
     return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
-}
-
-int standinBasePort()
-{
-    const QUrl api = Config::apiURL();
-    return api.host() == QLatin1String("127.0.0.1") ? api.port() : -1;
 }
