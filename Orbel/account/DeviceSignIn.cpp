@@ -5,6 +5,7 @@
 #include "core/HostedClient.h"
 #include "core/Json.h"
 #include "core/Keychain.h"
+#include "core/KeychainError.h"
 #include "core/KeychainStorage.h"
 #include "core/Network.h"
 
@@ -108,9 +109,12 @@ QCoro::Task<> DeviceSignIn::signInDevice()
 {
     QPointer<DeviceSignIn> self(this);
     setBusy(true);
+    bool refused = false;
     try {
         const QString fingerprint = DeviceFingerprint::current();
         const std::optional<QString> secret = co_await loadDeviceSecret();
+        // None only when the keychain would not read or keep the secret: nothing is sent then.
+        refused = !secret;
         if (secret) {
             const QJsonObject body{
                 {QStringLiteral("fingerprint"), fingerprint},
@@ -124,11 +128,23 @@ QCoro::Task<> DeviceSignIn::signInDevice()
                 co_await hostedClient().setSession(tokens.accessToken, tokens.refreshToken);
             }
         }
+    } catch (const KeychainError &) {
+        refused = true;   // the hosted client could not keep the session it was given
     } catch (...) {
-        // Every failure ends the same way: the hosted client keeps what it had.
+        // Every other failure ends the same way: the hosted client keeps what it had.
     }
-    if (self)
+    if (self) {
+        setKeychainRefused(refused);
         setBusy(false);
+    }
+}
+
+void DeviceSignIn::setKeychainRefused(bool refused)
+{
+    if (refused == m_keychainRefused)
+        return;
+    m_keychainRefused = refused;
+    emit keychainRefusedChanged();
 }
 
 QCoro::QmlTask DeviceSignIn::retry()

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -14,14 +15,20 @@
 #include <qcoro/qcorotask.h>
 
 // Signs this computer in to the hosted service: the backend takes the machine's fingerprint and a
-// secret that only this machine holds, and answers with a session for the hosted client. The
-// only state it shows is `busy`.
+// secret that only this machine holds, and answers with a session for the hosted client. It shows
+// `busy`, and whether the last sign-in failed because the keychain refused (the user cancelled its
+// prompt, or there is no keychain service at all): without it this computer cannot be kept signed
+// in, and no secret is ever kept anywhere else.
 class DeviceSignIn : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("created once by the application")
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(bool keychainRefused READ keychainRefused NOTIFY keychainRefusedChanged)
+    // What the last erase of this computer's data could not remove, each named for the user (a
+    // folder's path, the keychain's item); empty when everything went or no erase ran.
+    Q_PROPERTY(QStringList leftBehind READ leftBehind NOTIFY leftBehindChanged)
 
 public:
     static constexpr auto secretAccount = "deviceSecret";
@@ -30,12 +37,14 @@ public:
     explicit DeviceSignIn(QObject *parent = nullptr);
 
     bool busy() const { return m_busy; }
+    QStringList leftBehind() const { return m_leftBehind; }
+    bool keychainRefused() const { return m_keychainRefused; }
     // Erasing this computer's data shows its progress through the same flag.
     void setBusy(bool busy);
 
-    // Never throws: the outcome shows in `busy` and in the hosted client's session.
+    // Never throws: the outcome shows in `busy`, `keychainRefused` and the hosted client's session.
     QCoro::Task<> signInDevice();
-    // The offline view's retry.
+    // The offline view's retry: the keychain is asked again.
     Q_INVOKABLE QCoro::QmlTask retry();
 
     // The device secret from the keychain, made and stored when missing or unreadable as text.
@@ -65,8 +74,9 @@ public:
     // Erases the backend's data of this device, signs this computer out (the local session goes
     // even when the sign-out cannot reach the service) and erases the kept Apple Music user token,
     // then removes the player's state folder and the playlist track cache. False when the backend
-    // refused or was unreachable (then nothing here changed), when the keychain kept the token and
-    // when a folder that exists could not be removed. Never throws; `busy` is set meanwhile.
+    // refused or was unreachable (then nothing here changed). Once the backend's copy is gone the
+    // erase is done: a token the keychain kept or a folder that could not be removed is named in
+    // `leftBehind`. Never throws; `busy` is set meanwhile.
     QCoro::Task<bool> eraseThisMac();
     Q_INVOKABLE QCoro::QmlTask eraseThisComputer();
     // The player's folder ".../Pova" under the data folder and the track cache ".../Pova/tracks"
@@ -79,8 +89,15 @@ public:
 
 signals:
     void busyChanged();
+    void leftBehindChanged();
+    void keychainRefusedChanged();
 
 private:
+    void setLeftBehind(const QStringList &items);
+    void setKeychainRefused(bool refused);
+
     bool m_busy = false;
+    QStringList m_leftBehind;
+    bool m_keychainRefused = false;
     EraseHooks m_eraseHooks;
 };

@@ -4,6 +4,7 @@
 
 #include "account/AppleMusicUserToken.h"
 #include "core/API.h"
+#include "core/Translation.h"
 #include "core/HostedClient.h"
 #include "playback/PlayerStateFile.h"
 #include "playlists/TrackCache.h"
@@ -44,6 +45,7 @@ QCoro::Task<bool> DeviceSignIn::eraseThisMac()
 {
     QPointer<DeviceSignIn> self(this);
     setBusy(true);
+    setLeftBehind({});
     try {
         co_await API::request(QStringLiteral("/api/device/data"), "DELETE");
     } catch (...) {
@@ -54,34 +56,46 @@ QCoro::Task<bool> DeviceSignIn::eraseThisMac()
     if (!self)
         co_return false;
 
+    // From here on the erase is done, whatever stays on this computer: the backend's copy is gone.
     try {
         co_await hostedClient().signOut();   // drops the stored session even when it throws
     } catch (...) {
     }
     if (!self)
-        co_return false;
+        co_return true;
     // The sign-out makes the session forget it too, but that runs in its own time.
-    bool removed = true;
+    QStringList kept;
     try {
         co_await eraseAppleMusicUserToken();
     } catch (...) {
-        removed = false;
+        kept.append(translate("ton jeton Apple Music, dans le trousseau de clés"));
     }
     if (!self)
-        co_return false;
+        co_return true;
 
     if (m_eraseHooks.beforeRemoval) {
         co_await m_eraseHooks.beforeRemoval();
         if (!self)
-            co_return false;
+            co_return true;
     }
     const QStringList folders = erasedFolders(m_eraseHooks.folders ? m_eraseHooks.folders() : QStringList());
-    for (const QString &folder : folders)
-        removed = removeFolder(folder) && removed;
+    for (const QString &folder : folders) {
+        if (!removeFolder(folder))
+            kept.append(QDir::toNativeSeparators(folder));
+    }
+    setLeftBehind(kept);
     if (m_eraseHooks.afterErase)
         m_eraseHooks.afterErase();
     setBusy(false);
-    co_return removed;
+    co_return true;
+}
+
+void DeviceSignIn::setLeftBehind(const QStringList &items)
+{
+    if (items == m_leftBehind)
+        return;
+    m_leftBehind = items;
+    emit leftBehindChanged();
 }
 
 QCoro::QmlTask DeviceSignIn::eraseThisComputer()

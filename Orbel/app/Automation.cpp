@@ -26,6 +26,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSocketNotifier>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <qcoro/qcorotimer.h>
@@ -342,6 +343,32 @@ void Automation::command(const QByteArray &line)
         QQuickItem *item = findVisible(m_window->contentItem(), argument.left(split));
         const QVariant value = item && split > 0 ? propertyPath(item, argument.mid(split + 1)) : QVariant();
         say(value.isValid() ? "value " + value.toString().toUtf8() : QByteArray("value-missing"));
+    } else if (verb == "text" && m_window) {
+        // The text a visible item of that name shows, on one line, and whether it is drawn as rich
+        // text (tags read as markup) or as it is.
+        const QQuickItem *item = findVisible(m_window->contentItem(), argument);
+        if (!item) {
+            say("text-missing");
+            return;
+        }
+        const QString text = item->property("text").toString();
+        const QVariant format = item->property("textFormat");
+        // Text.PlainText, RichText, AutoText and MarkdownText are Qt's own values; StyledText is 4.
+        const int shown = format.isValid() ? format.toInt() : int(Qt::PlainText);
+        const bool rich = shown == Qt::RichText || shown == Qt::MarkdownText || shown == 4
+            || (shown == Qt::AutoText && Qt::mightBeRichText(text));
+        say("text " + QByteArray(rich ? "rich " : "plain ") + text.simplified().toUtf8());
+    } else if (verb == "hover" && m_window) {
+        // The pointer comes to rest over the middle of a reachable item of that name.
+        QQuickItem *item = findVisible(m_window->contentItem(), argument, m_window);
+        if (!item) {
+            say("hover-failed");
+            return;
+        }
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QMouseEvent move(QEvent::MouseMove, at, m_window->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(m_window, &move);
+        say("hovered");
     } else if (verb == "route") {
         route();
     } else if (verb == "key") {

@@ -6,6 +6,8 @@ import Orbel
 // A menu item that shows its key on the right.
 MenuItem {
     id: item
+    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click.
+    Accessible.onPressAction: if (item.enabled) item.clicked()
     property string shortcutText: ""
     font.family: Theme.fontFamily
     font.pixelSize: 13

@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Controls
 import Orbel
 
 // One artist's name in a credit, which opens that artist's page; underlined under the pointer.
 PlainPointerStyle {
     id: link
+    objectName: "artistLink"
     property string name
     property font nameFont
     property color color: Theme.zinc500
@@ -12,9 +12,16 @@ PlainPointerStyle {
 
     hoverEnabled: true
     onClicked: link.open()
-    ToolTip.visible: hovered
-    ToolTip.delay: 600
-    ToolTip.text: Tr.t("Page de %@", [link.name])
+    // The tip names the artist: made while the pointer is over the name.
+    Loader {
+        active: link.hovered
+        sourceComponent: PlainToolTip {
+            parent: link
+            visible: true
+            delay: 600
+            text: Tr.t("Page de %@", [link.name])
+        }
+    }
 
     contentItem: Text {
         text: link.name

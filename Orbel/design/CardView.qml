@@ -22,6 +22,13 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: card ? card.title : ""
     Accessible.description: card ? Format.detailOf(card) : ""
+    // Its press acts as a click: the card's page opens.
+    Accessible.onPressAction: view.openCard()
+
+    function openCard() {
+        if (view.router && view.card)
+            view.router.navigate(view.router.collection(view.card))
+    }
 
     HoverHandler {
         id: hover
@@ -31,7 +38,7 @@ Item {
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: if (view.router && view.card) view.router.navigate(view.router.collection(view.card))
+        onClicked: view.openCard()
     }
 
     Column {

@@ -5,6 +5,8 @@ import Orbel
 // A solid capsule: dark on light for the primary action, plain white otherwise.
 T.Button {
     id: control
+    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click.
+    Accessible.onPressAction: if (control.enabled) control.clicked()
     property bool primary: false
     property real pillHeight: 32
 

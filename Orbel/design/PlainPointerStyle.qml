@@ -5,6 +5,8 @@ import QtQuick.Templates as T
 // enabled and no press feedback of its own.
 T.AbstractButton {
     id: control
+    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click.
+    Accessible.onPressAction: if (control.enabled) control.clicked()
     padding: 0
     implicitWidth: implicitContentWidth
     implicitHeight: implicitContentHeight

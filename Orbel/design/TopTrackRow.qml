@@ -23,6 +23,17 @@ Item {
     // A screen reader reads the row as a button with its title and artists.
     Accessible.role: Accessible.Button
     Accessible.name: track ? track.title + ", " + track.artist : ""
+    // Its press acts as a click.
+    Accessible.onPressAction: row.activate()
+
+    function activate() {
+        if (!row.player)
+            return
+        if (row.current)
+            row.player.togglePlay()
+        else
+            row.player.playTracks(row.source, row.tracks, row.index, false)
+    }
 
     HoverHandler {
         id: hover
@@ -38,14 +49,7 @@ Item {
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: {
-            if (!row.player)
-                return
-            if (row.current)
-                row.player.togglePlay()
-            else
-                row.player.playTracks(row.source, row.tracks, row.index, false)
-        }
+        onClicked: row.activate()
     }
 
     Row {

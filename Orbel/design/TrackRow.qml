@@ -23,6 +23,15 @@ Item {
     // A screen reader reads the row as a button with its title and artists.
     Accessible.role: Accessible.Button
     Accessible.name: track ? track.title + ", " + track.artist : ""
+    // Its press acts as a click.
+    Accessible.onPressAction: row.activate()
+
+    function activate() {
+        if (row.current && row.player)
+            row.player.togglePlay()
+        else
+            row.playRequested(row.index)
+    }
 
     HoverHandler {
         id: hover
@@ -39,12 +48,7 @@ Item {
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: {
-            if (row.current && row.player)
-                row.player.togglePlay()
-            else
-                row.playRequested(row.index)
-        }
+        onClicked: row.activate()
     }
 
     Row {

@@ -23,8 +23,10 @@ PlainPointerStyle {
             anchors.centerIn: parent
             spacing: 4
             Text {
+                objectName: "linkLabel"
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.text
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
                 font.weight: Font.Medium

@@ -65,13 +65,18 @@ Item {
             sourceComponent: TrackListSkeleton { width: column.width }
         }
 
-        // An empty playlist the user may edit: only the row that adds its first track.
+        // An empty playlist the user may edit: only the row that adds its first track. The row
+        // owns the add-track sheet: once the first track arrives it gives way to the track list,
+        // but stays (hidden) while its sheet is open, so that more tracks can be added.
         Loader {
+            id: emptyAddRow
             objectName: "emptyAddRow"
             width: column.width
-            active: page.showsList && page.trackCount === 0 && collection.editable
-            visible: active
+            active: page.showsList && collection.editable
+                    && (page.trackCount === 0 || (!!emptyAddRow.item && emptyAddRow.item.sheetOpen))
+            visible: active && page.trackCount === 0
             sourceComponent: Item {
+                readonly property bool sheetOpen: addRow.open
                 width: column.width
                 implicitHeight: 20 + addRow.implicitHeight
                 AddTrackRow {
@@ -107,11 +112,12 @@ Item {
             width: column.width
             active: page.showsList && page.trackCount > 0 && collection.isPlaylist
             visible: active
+            // The playlist first, then its tracks: the lookup waits for the source.
             sourceComponent: SimilarBlock {
                 width: column.width
-                tracks: collection.tracks
                 provider: page.card.providerId
                 source: page.card.source
+                tracks: collection.tracks
             }
         }
     }

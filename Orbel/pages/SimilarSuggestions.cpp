@@ -58,6 +58,7 @@ void SimilarSuggestions::setProviderText(const QString &provider)
         return;
     m_provider = *parsed;
     emit providerChanged();
+    keyMayHaveChanged();
 }
 
 void SimilarSuggestions::setSource(const QString &source)
@@ -82,7 +83,8 @@ void SimilarSuggestions::componentComplete()
 
 void SimilarSuggestions::keyMayHaveChanged()
 {
-    if (!m_complete || key() == m_loadedKey)
+    // Until the playlist is known (its source comes with it) there is nothing to look up for.
+    if (!m_complete || m_source.isEmpty() || key() == m_loadedKey)
         return;
     m_loadedKey = key();
     load();

@@ -13,9 +13,9 @@
 #include <qcoro/qcorotask.h>
 
 // Up to five tracks in the style of a playlist, by artists related to its tracks' artists. A new
-// set is looked up when the block is complete and whenever the playlist's source or its number
-// of tracks changes (an added or removed track, not a reordering); a lookup that a newer one
-// replaced is dropped. The reload asks for another set, leaving out the one shown, and keeps
+// set is looked up once the block is complete and knows the playlist's source, and again whenever
+// its source, its service or its number of tracks changes (an added or removed track, not a
+// reordering); a lookup that a newer one replaced is dropped. The reload asks for another set, leaving out the one shown, and keeps
 // the shown set when it finds nothing.
 class SimilarSuggestions : public QObject, public QQmlParserStatus
 {
@@ -68,7 +68,10 @@ signals:
     void reloadingChanged();
 
 private:
-    QString key() const { return m_source + QLatin1Char('|') + QString::number(m_tracks.size()); }
+    QString key() const
+    {
+        return providerId(m_provider) + QLatin1Char('|') + m_source + QLatin1Char('|') + QString::number(m_tracks.size());
+    }
     void keyMayHaveChanged();
     QCoro::Task<> load();
     QCoro::Task<> reloadTask();

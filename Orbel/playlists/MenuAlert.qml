@@ -89,6 +89,20 @@ Popup {
                 border.width: field.activeFocus ? 2 : 1
                 border.color: field.activeFocus ? Theme.zinc[400] : Theme.zinc200
             }
+            // The template leaves the placeholder to a style: drawn here while the field is empty.
+            Text {
+                x: field.leftPadding
+                width: field.width - field.leftPadding - field.rightPadding
+                height: field.height
+                verticalAlignment: Text.AlignVCenter
+                visible: field.text.length === 0 && !field.preeditText && field.placeholderText !== ""
+                text: field.placeholderText
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font: field.font
+                color: field.placeholderTextColor
+                Accessible.ignored: true
+            }
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -7,6 +7,8 @@ import Orbel
 // closes the choices; the menu stays open.
 T.AbstractButton {
     id: row
+    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click.
+    Accessible.onPressAction: if (row.enabled) row.clicked()
     property string link
     property var actions
     property bool choosing: false

@@ -29,9 +29,16 @@ Item {
         contentItem: EllipsisLabel {
             size: 40
         }
-        ToolTip.visible: hovered && !!button.track
-        ToolTip.text: button.track ? Tr.t("Actions pour %@", [button.track.title]) : ""
-        ToolTip.delay: 600
+        // The tip names the track: made while the pointer is over the button.
+        Loader {
+            active: face.hovered && !!button.track
+            sourceComponent: PlainToolTip {
+                parent: face
+                visible: true
+                delay: 600
+                text: button.track ? Tr.t("Actions pour %@", [button.track.title]) : ""
+            }
+        }
         Accessible.name: button.track ? Tr.t("Actions pour %@", [button.track.title]) : ""
         onClicked: {
             modifier.host = button

@@ -53,7 +53,7 @@ Item {
                 id: bannerSlot
                 objectName: "updateBannerSlot"
                 readonly property bool shown: !!page.updater && page.updater.hasAvailable && !page.updater.dismissed
-                // The version stays while the banner leaves.
+                // The latest found version while the banner shows; it stays while the banner leaves.
                 property string version: ""
                 width: column.width
                 height: shown ? 24 + banner.implicitHeight : 0
@@ -61,6 +61,13 @@ Item {
                 Behavior on height { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
                 onShownChanged: if (shown) version = page.updater.available.version
                 Component.onCompleted: if (shown) version = page.updater.available.version
+                Connections {
+                    target: page.updater
+                    function onAvailableChanged() {
+                        if (bannerSlot.shown && page.updater.hasAvailable)
+                            bannerSlot.version = page.updater.available.version
+                    }
+                }
 
                 Loader {
                     id: banner

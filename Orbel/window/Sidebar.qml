@@ -4,7 +4,7 @@ import Orbel
 // The main window's left column: the logo, the search field, the page rows, the library rows, the
 // pinned playlists and the playlists of the service chosen in the settings ("sidebarPlaylists"),
 // and the settings menu at the foot. The menu starts open when "OrbelMenu" is true (read once,
-// never written); a click anywhere else in the sidebar, Escape and any change of page close it.
+// never written); a click anywhere else in the sidebar, Escape in the sidebar and any change of page close it.
 Item {
     id: sidebar
     objectName: "sidebar"
@@ -53,6 +53,7 @@ Item {
             x: 12
             width: parent.width - 24
             router: sidebar.router
+            yieldsEscape: sidebar.menuOpen
         }
 
         Item {
@@ -201,11 +202,23 @@ Item {
         onClicked: sidebar.menuOpen = false
     }
 
-    Shortcut {
-        sequence: "Escape"
-        context: Qt.WindowShortcut
-        enabled: sidebar.menuOpen
-        onActivated: sidebar.menuOpen = false
+    // Escape closes the menu when the key reaches the sidebar: the menu takes the keyboard when it
+    // opens, unless it is in the sidebar already (the search field lets it through meanwhile). An
+    // alert, a popup or a page field that holds the keyboard keeps its Escape.
+    Keys.onEscapePressed: event => {
+        event.accepted = sidebar.menuOpen
+        sidebar.menuOpen = false
+    }
+    onMenuOpenChanged: {
+        if (menuOpen && !holdsKeyboard())
+            forceActiveFocus()
+    }
+    function holdsKeyboard() {
+        for (let item = sidebar.Window.activeFocusItem; item; item = item.parent) {
+            if (item === sidebar)
+                return true
+        }
+        return false
     }
 
     // The panel floats above the menu button: it springs up from its bottom centre, or only

@@ -10,6 +10,8 @@ Rectangle {
     property var router: App.router
     property alias query: field.text
     readonly property alias searching: field.activeFocus
+    // Escape goes on to the sidebar first (to close its menu) rather than leaving the field.
+    property bool yieldsEscape: false
 
     implicitHeight: 32
     radius: 12
@@ -46,6 +48,10 @@ Rectangle {
 
         onAccepted: box.submit()
         Keys.onEscapePressed: event => {
+            if (box.yieldsEscape) {
+                event.accepted = false
+                return
+            }
             box.forceActiveFocus()
             event.accepted = true
         }

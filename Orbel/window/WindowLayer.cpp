@@ -30,8 +30,12 @@ void WindowLayer::toggleFullScreen(QWindow *window)
 {
     if (!window)
         return;
-    if (isFullScreen(window))
+    // The other states stay as they were (QWindow::showFullScreen() would drop them): a maximised
+    // window comes out of full screen maximised again.
+    if (isFullScreen(window)) {
         window->setWindowStates(window->windowStates() & ~Qt::WindowFullScreen);
-    else
-        window->showFullScreen();
+    } else {
+        window->setWindowStates((window->windowStates() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
+        window->setVisible(true);
+    }
 }

@@ -6,7 +6,8 @@
 class QWindow;
 
 // The desktop's windows as the full-screen rule needs them: which window to act on, whether it is
-// in full screen, and the switch. The application uses the real windows; tests give a fake.
+// in full screen, and the switch, which leaves the window's other states (maximised) as they were.
+// The application uses the real windows; tests give a fake.
 class WindowLayer : public QObject
 {
     Q_OBJECT

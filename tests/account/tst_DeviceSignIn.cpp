@@ -5,9 +5,14 @@
 #include "core/Keychain.h"
 #include "core/KeychainError.h"
 #include "core/KeychainMemory.h"
+#include "core/KeychainStorage.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <qcoro/qcorotask.h>
@@ -26,8 +31,8 @@ private slots:
     void unusableStoredSecretIsReplaced();
     void refusedAnswersFail_data();
     void refusedAnswersFail();
-    void secretThatCannotBeStoredIsNotSent();
-    void unreadableKeychainSendsNothing();
+    void refusedKeychainIsReportedAndAskedAgain_data();
+    void refusedKeychainIsReportedAndAskedAgain();
 
 private:
     bool hasSession();
@@ -156,26 +161,85 @@ void DeviceSignInTest::refusedAnswersFail()
     QVERIFY(m_world->standin.requests(QStringLiteral("hosted")).isEmpty());
 }
 
-void DeviceSignInTest::secretThatCannotBeStoredIsNotSent()
+void DeviceSignInTest::refusedKeychainIsReportedAndAskedAgain_data()
 {
-    m_world->keychain->fail(KeychainMemory::Operation::add, query(KeychainCopy::plain), KeychainError::notAvailable);
-    DeviceSignIn signIn;
-    QCoro::waitFor(signIn.signInDevice());
-    QVERIFY(!signIn.busy());
-    QVERIFY(signInRequests().isEmpty());
-    QVERIFY(!hasSession());
+    QTest::addColumn<QString>("account");      // the item the keychain refuses
+    QTest::addColumn<int>("operation");        // KeychainMemory::Operation
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("sent");             // sign-in requests of the refused run
+    QTest::addColumn<bool>("storedSecret");    // a secret kept from before
+    const int copy = int(KeychainMemory::Operation::copy);
+    const int add = int(KeychainMemory::Operation::add);
+    // A secret that could not be kept is never sent: the account it opens would be lost.
+    QTest::newRow("the user cancels the prompt to keep the secret")
+        << "deviceSecret" << add << int(KeychainError::userCanceled) << 0 << false;
+    QTest::newRow("no keychain service keeps the secret")
+        << "deviceSecret" << add << int(KeychainError::notAvailable) << 0 << false;
+    // A keychain that cannot be read may still hold the secret: it is neither replaced nor sent.
+    QTest::newRow("the keychain will not be read")
+        << "deviceSecret" << copy << int(KeychainError::interactionNotAllowed) << 0 << true;
+    QTest::newRow("the session cannot be kept")
+        << "session" << add << int(KeychainError::authFailed) << 1 << false;
 }
 
-void DeviceSignInTest::unreadableKeychainSendsNothing()
+// A keychain that refuses is told apart from a network failure: the sign-in reports it, keeps no
+// secret anywhere else, and the retry asks the keychain again.
+void DeviceSignInTest::refusedKeychainIsReportedAndAskedAgain()
 {
-    m_world->keychain->setItem(query(KeychainCopy::plain), "kept");
-    m_world->keychain->fail(KeychainMemory::Operation::copy, query(KeychainCopy::plain),
-                            KeychainError::interactionNotAllowed);
+    QFETCH(QString, account);
+    QFETCH(int, operation);
+    QFETCH(int, status);
+    QFETCH(int, sent);
+    QFETCH(bool, storedSecret);
+    // The session kept in the keychain, as the application keeps it.
+    setHostedClientForTesting(std::make_unique<HostedClient>(m_world->standin.url(QStringLiteral("hosted")),
+                                                             Standin::publicKey(), std::make_shared<KeychainStorage>()));
+    const QByteArray kept(64, 'e');
+    const KeychainQuery refused{QString::fromLatin1(keychainService),
+                                account == QLatin1String("session") ? hostedClient().storageKey() : account,
+                                KeychainCopy::plain};
+    if (storedSecret)
+        m_world->keychain->setItem(query(KeychainCopy::plain), kept);
+    m_world->keychain->fail(KeychainMemory::Operation(operation), refused, status);
     DeviceSignIn signIn;
+    QSignalSpy reported(&signIn, &DeviceSignIn::keychainRefusedChanged);
+
     QCoro::waitFor(signIn.signInDevice());
     QVERIFY(!signIn.busy());
-    QVERIFY(signInRequests().isEmpty());
-    QCOMPARE(m_world->keychain->item(query(KeychainCopy::plain)), QByteArray("kept"));
+    QVERIFY(signIn.keychainRefused());
+    QCOMPARE(reported.count(), 1);
+    QCOMPARE(signInRequests().size(), sent);
+    QVERIFY(!hasSession());
+    if (!sent) {
+        // Nothing new was kept in place of what the keychain held.
+        QCOMPARE(m_world->keychain->item(query(KeychainCopy::plain)),
+                 storedSecret ? std::optional<QByteArray>(kept) : std::nullopt);
+    } else {
+        // The secret sent lives in the keychain alone, never in a file of this user's.
+        const QByteArray secret = signInRequests().first().json().object().value(QStringLiteral("secret")).toString().toUtf8();
+        QCOMPARE(m_world->keychain->item(query(KeychainCopy::plain)), std::optional<QByteArray>(secret));
+        for (const auto where : {QStandardPaths::HomeLocation, QStandardPaths::GenericConfigLocation,
+                                 QStandardPaths::GenericDataLocation, QStandardPaths::GenericCacheLocation}) {
+            QDirIterator files(QStandardPaths::writableLocation(where), QDir::Files | QDir::Hidden,
+                               QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                QFile file(files.next());
+                QVERIFY2(!(file.open(QIODevice::ReadOnly) && file.readAll().contains(secret)), qPrintable(file.fileName()));
+            }
+        }
+    }
+
+    // "Réessayer" once the keychain accepts: it is asked again, and the sign-in goes through.
+    m_world->keychain->fail(KeychainMemory::Operation(operation), refused, 0);
+    QCoro::waitFor(signIn.signInDevice());
+    QVERIFY(!signIn.keychainRefused());
+    QCOMPARE(reported.count(), 2);
+    QCOMPARE(signInRequests().size(), sent + 1);
+    QVERIFY(hasSession());
+    const QByteArray secret = signInRequests().last().json().object().value(QStringLiteral("secret")).toString().toUtf8();
+    QCOMPARE(m_world->keychain->item(query(KeychainCopy::plain)), std::optional<QByteArray>(secret));
+    if (storedSecret)
+        QCOMPARE(secret, kept);
 }
 
 QTEST_GUILESS_MAIN(DeviceSignInTest)

@@ -7,9 +7,13 @@
 #include "core/Config.h"
 
 #include <QColor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QImage>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -24,6 +28,8 @@ private slots:
     void offlineViewRetriesUntilTheServerAnswers();
     void splashShowsItsVideo_data();
     void splashShowsItsVideo();
+    void refusedKeyringIsNamedAndRetryAsksAgain_data();
+    void refusedKeyringIsNamedAndRetryAsksAgain();
     void screenshots_data();
     void screenshots();
 };
@@ -117,6 +123,68 @@ void AppLaunchTest::splashShowsItsVideo()
     QVERIFY2(std::abs(corner.red() - background.red()) <= 4 && std::abs(corner.green() - background.green()) <= 4
                  && std::abs(corner.blue() - background.blue()) <= 4,
              qPrintable(QStringLiteral("the video's background is %1, the splash's #e0e2e4").arg(corner.name())));
+}
+
+void AppLaunchTest::refusedKeyringIsNamedAndRetryAsksAgain_data()
+{
+    QTest::addColumn<QString>("keyring");
+    QTest::newRow("no Secret Service at all") << "none";
+    QTest::newRow("a keyring without a default collection") << "nodefault";
+}
+
+// A keyring that will not keep this computer's secret is not a network failure: the offline view
+// says what happened, no secret is sent (it could not be kept), and "Réessayer" asks the keyring
+// again, which succeeds once one is there.
+void AppLaunchTest::refusedKeyringIsNamedAndRetryAsksAgain()
+{
+    QFETCH(QString, keyring);
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
+               {QStringLiteral("ORBEL_TEST_KEYRING=") + keyring});
+    QVERIFY(app.reaches("offline"));
+    QCOMPARE(app.text("offlineTitle"), QStringLiteral("Le trousseau de clés a refusé l'accès à Orbel."));
+    QCOMPARE(app.text("offlineDetail"), QStringLiteral("Sans lui, Orbel ne peut pas garder ta session ouverte."));
+    const auto signIns = [&] {
+        int count = 0;
+        for (const RecordedRequest &request : standin().requests(QStringLiteral("backend")))
+            count += request.path() == "/api/device/session" ? 1 : 0;
+        return count;
+    };
+    QCOMPARE(signIns(), 0);
+    if (keyring != QLatin1String("none"))
+        return;
+
+    // A keyring comes up on the session's bus (the user started one): the retry signs in.
+    const QString address = app.busAddress(5000);
+    QVERIFY(!address.isEmpty());
+    QTemporaryDir keyringHome;
+    QProcess daemon;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    env.insert(QStringLiteral("HOME"), keyringHome.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), keyringHome.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), keyringHome.path());
+    daemon.setProcessEnvironment(env);
+    daemon.start(QStringLiteral("gnome-keyring-daemon"),
+                 {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+    QVERIFY(daemon.waitForStarted(5000));
+    daemon.write("orbel-test");
+    daemon.closeWriteChannel();
+    QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("keyring-check"));
+    QTRY_VERIFY_WITH_TIMEOUT(bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")), 10000);
+    QDBusConnection::disconnectFromBus(QStringLiteral("keyring-check"));
+
+    QByteArray clicked;
+    for (int attempt = 0; attempt < 20 && clicked != "clicked"; ++attempt) {
+        app.send("click retryButton");
+        clicked = app.waitFor("click", 5000);
+        if (clicked != "clicked")
+            QTest::qWait(250);
+    }
+    QCOMPARE(clicked, QByteArray("clicked"));
+    QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.lines().join(" | ").constData());
+    QCOMPARE(signIns(), 1);
+    daemon.terminate();
+    daemon.waitForFinished(3000);
 }
 
 void AppLaunchTest::screenshots_data()

@@ -120,6 +120,20 @@ bool AppRun::shows(const QByteArray &objectName)
     return waitFor("find", 5000) == "find yes";
 }
 
+QString AppRun::text(const QByteArray &objectName, bool *rich)
+{
+    send("text " + objectName);
+    // "text plain <text>" or "text rich <text>"
+    const QByteArray line = waitFor("text", 5000);
+    if (!line.startsWith("text "))
+        return {};
+    const QByteArray rest = line.mid(5);
+    const qsizetype space = rest.indexOf(' ');
+    if (rich)
+        *rich = rest.left(space) == "rich";
+    return space < 0 ? QString() : QString::fromUtf8(rest.mid(space + 1));
+}
+
 bool AppRun::waitShown(const QByteArray &objectName)
 {
     for (int attempt = 0; attempt < 150; ++attempt) {

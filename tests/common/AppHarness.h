@@ -34,6 +34,9 @@ public:
     void send(const QByteArray &command);
     // Whether a visible item of that name exists now.
     bool shows(const QByteArray &objectName);
+    // The text a visible item of that name shows now, on one line; empty when there is none.
+    // `rich` tells whether it is drawn as rich text (its tags read as markup).
+    QString text(const QByteArray &objectName, bool *rich = nullptr);
     // Waits until it does (the library may still be loading); false after about 15 s.
     bool waitShown(const QByteArray &objectName);
     // Clicks an item that may not exist yet, once it has been laid out.

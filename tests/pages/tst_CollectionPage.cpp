@@ -10,11 +10,13 @@
 #include "playlists/TrackCache.h"
 
 #include <QJsonArray>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -41,9 +43,9 @@ class CollectionPageTest : public QObject
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
 
-    // A Spotify card of the user's library: an "album", the "owned" playlist the user may edit,
-    // or a "curated" playlist the user follows.
-    LibraryCard card(const QString &kind) const;
+    // A card of the user's library on a service (Spotify unless said): an "album", the "owned"
+    // playlist the user may edit, or a "curated" playlist the user follows.
+    LibraryCard card(const QString &kind, MusicProvider provider = MusicProvider::spotify) const;
     std::unique_ptr<QQuickItem> open(const LibraryCard &card);
     static CollectionModel *modelOf(QQuickItem *page);
 
@@ -59,6 +61,8 @@ private slots:
     void failedFetch();
     void editableListsArrivingLateAddRemovalAndTheAddRow();
     void overtakenLoadWritesNothing();
+    void similarTracksLookedUpOnceInThePlaylistsService();
+    void addTrackSheetStaysWhenTheFirstTrackArrives();
 };
 
 void CollectionPageTest::initTestCase()
@@ -90,22 +94,22 @@ void CollectionPageTest::cleanup()
     m_store.reset();
 }
 
-LibraryCard CollectionPageTest::card(const QString &kind) const
+LibraryCard CollectionPageTest::card(const QString &kind, MusicProvider provider) const
 {
     QStringList owned;
-    for (const QJsonObject &playlist : f.ownedPlaylists(QStringLiteral("spotify")))
+    for (const QJsonObject &playlist : f.ownedPlaylists(providerId(provider)))
         owned.append(playlist.value(QStringLiteral("id")).toString());
     for (const QJsonValue &value : f.standin.rows(QStringLiteral("library_items"), f.user.id)) {
         const QJsonObject row = value.toObject();
         const QString id = row.value(QStringLiteral("provider_item_id")).toString();
-        if (row.value(QStringLiteral("provider")).toString() != QLatin1String("spotify"))
+        if (row.value(QStringLiteral("provider")).toString() != providerId(provider))
             continue;
         const bool album = row.value(QStringLiteral("kind")).toString() == QLatin1String("album");
         const bool playlist = row.value(QStringLiteral("kind")).toString() == QLatin1String("playlist");
         if ((kind == QLatin1String("album") && album) || (kind == QLatin1String("owned") && playlist && owned.contains(id))
             || (kind == QLatin1String("curated") && playlist && !owned.contains(id))) {
             LibraryCard card;
-            card.provider = MusicProvider::spotify;
+            card.provider = provider;
             card.itemId = id;
             card.source = LibraryCard::makeSource(card.provider, album ? QStringLiteral("album") : QStringLiteral("playlist"), id);
             card.title = row.value(QStringLiteral("title")).toString();
@@ -273,6 +277,75 @@ void CollectionPageTest::overtakenLoadWritesNothing()
     QVERIFY(model.failed());
     QVERIFY(!model.loaded());
     QCOMPARE(failedChanges.count(), 0);
+}
+
+// The suggestions under a playlist are looked up once the page knows the playlist: in its own
+// service's catalogue, each related artist asked for once.
+void CollectionPageTest::similarTracksLookedUpOnceInThePlaylistsService()
+{
+    const LibraryCard playlist = card(QStringLiteral("owned"), MusicProvider::deezer);
+    QVERIFY2(!playlist.source.isEmpty(), "the demo library has no Deezer playlist of the user's own");
+    f.standin.clearRequests();
+
+    auto page = open(playlist);
+    QVERIFY(page);
+    QTRY_VERIFY(shown(page.get(), "collectionTrackList"));
+    auto *suggestions = page->findChild<QObject *>(QStringLiteral("similarSuggestions"));
+    QTRY_VERIFY(suggestions);
+    QTRY_VERIFY(!suggestions->property("suggested").toList().isEmpty());
+    QTest::qWait(500);   // a second lookup, if one ran, has sent its requests by now
+
+    const QList<RecordedRequest> searches = f.requests("GET", "/api/mobile/search");
+    QVERIFY(!searches.isEmpty());
+    for (const RecordedRequest &search : searches)
+        QCOMPARE(search.queryItems().queryItemValue(QStringLiteral("provider")), QStringLiteral("deezer"));
+    QStringList artistLookups;
+    for (const RecordedRequest &request : f.standin.requests(QStringLiteral("deezer"))) {
+        if (request.path().endsWith("/search/artist"))
+            artistLookups.append(QString::fromUtf8(request.target));
+    }
+    QVERIFY(!artistLookups.isEmpty());
+    QCOMPARE(QSet<QString>(artistLookups.cbegin(), artistLookups.cend()).size(), artistLookups.size());
+}
+
+// The add-track sheet belongs to the row that opened it. On an empty playlist that row gives way
+// to the track table when the first track arrives: the sheet stays open for more, and the row
+// goes once the sheet is closed.
+void CollectionPageTest::addTrackSheetStaysWhenTheFirstTrackArrives()
+{
+    const LibraryCard owned = card(QStringLiteral("owned"));
+    QVERIFY(!owned.source.isEmpty());
+    const QList<Track> tracks = f.tracksOf(card(QStringLiteral("curated")).source);
+    QVERIFY(tracks.size() >= 2);
+    TrackCache::write(f.cacheFolder(), *TrackCache::filePath(f.cacheFolder(), owned.source), {});
+    TrackCache::waitForWrites();
+    f.standin.fault(QStringLiteral("backend"), "GET", tracksPath, 500, QByteArrayLiteral("{}"));
+
+    auto page = open(owned);
+    QVERIFY(page);
+    QTRY_VERIFY(shown(page.get(), "emptyAddRow"));
+    QTRY_VERIFY(!m_store->isLoading(MusicProvider::spotify));
+    auto *row = page->findChild<QQuickItem *>(QStringLiteral("emptyAddRow"))->findChild<QQuickItem *>(QStringLiteral("addRow"));
+    QVERIFY(row);
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, row->mapToScene(row->boundingRect().center()).toPoint());
+    QPointer<QObject> sheet = page->findChild<QObject *>(QStringLiteral("addTrackSheetPopup"));
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->property("opened").toBool());
+
+    // What the sheet's add does first: the track joins the playlist's loaded list at once.
+    m_store->addLocal(owned.source, tracks.at(0));
+    QTRY_VERIFY(shown(page.get(), "collectionTrackList"));
+    QVERIFY(!shown(page.get(), "emptyAddRow"));
+    QTest::qWait(100);
+    QVERIFY(sheet);
+    QVERIFY(sheet->property("visible").toBool());
+    m_store->addLocal(owned.source, tracks.at(1));
+    QTRY_COMPARE(page->property("trackCount").toInt(), 2);
+    QVERIFY(sheet && sheet->property("visible").toBool());
+
+    QMetaObject::invokeMethod(sheet, "close");
+    QTRY_VERIFY(!sheet);
+    QVERIFY(!shown(page.get(), "emptyAddRow"));
 }
 
 QTEST_MAIN(CollectionPageTest)

@@ -9,6 +9,7 @@
 #include "core/Keychain.h"
 #include "core/KeychainMemory.h"
 #include "core/Config.h"
+#include "core/Translation.h"
 #include "playlists/PlaylistStore.h"
 #include "playlists/TrackCache.h"
 #include "common/FakePlaybackEngine.h"
@@ -19,6 +20,63 @@
 #include <QtTest>
 
 #include <qcoro/qcorotask.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+// Keeps a file from being deleted while it lives: the file system's immutable flag for an
+// administrator (who may delete anything else), a folder without write access for anyone else.
+class UndeletableFile
+{
+public:
+    explicit UndeletableFile(const QString &path)
+        : m_path(path)
+    {
+        if (geteuid() == 0) {
+            m_immutable = setImmutable(true);
+            m_held = m_immutable;
+        } else {
+            const QString folder = QFileInfo(path).path();
+            m_held = QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        }
+    }
+    ~UndeletableFile()
+    {
+        if (m_immutable)
+            setImmutable(false);
+        else if (m_held)
+            QFile::setPermissions(QFileInfo(m_path).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool held() const { return m_held; }
+
+private:
+    bool setImmutable(bool on) const
+    {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    QString m_path;
+    bool m_held = false;
+    bool m_immutable = false;
+};
+
+} // namespace
 
 class EraseDataTest : public QObject
 {
@@ -35,7 +93,8 @@ private slots:
     void onlyTheTwoNamedFolders_data();
     void onlyTheTwoNamedFolders();
     void linkInPlaceOfTheFolderIsNotFollowed();
-    void keychainKeepingTheMusicTokenIsAFailure();
+    void whatStaysIsNamed_data();
+    void whatStaysIsNamed();
 
 private:
     QString data(const QString &path) const { return m_home.filePath(QStringLiteral("data/") + path); }
@@ -237,21 +296,48 @@ void EraseDataTest::linkInPlaceOfTheFolderIsNotFollowed()
     QVERIFY(DeviceSignIn::removeFolder(QString()));
 }
 
-// The Apple Music user token goes with the session; a keychain that keeps it makes the erase a
-// failure, though the files still go.
-void EraseDataTest::keychainKeepingTheMusicTokenIsAFailure()
+void EraseDataTest::whatStaysIsNamed_data()
 {
+    QTest::addColumn<bool>("tokenKept");
+    QTest::addColumn<bool>("folderKept");
+    QTest::newRow("the keychain keeps the music token") << true << false;
+    QTest::newRow("the player's folder cannot be removed") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+// Once the backend's copy is gone the erase is done, even when something stays on this computer:
+// the answer says so, what stayed is named, and everything else still goes.
+void EraseDataTest::whatStaysIsNamed()
+{
+    QFETCH(bool, tokenKept);
+    QFETCH(bool, folderKept);
     SignedIn signedIn({QStringLiteral("spotify")});
     QVERIFY(signedIn.ready());
     const KeychainQuery kept = keychainQuery(QString::fromLatin1(appleMusicUserTokenAccount), QString::fromLatin1(keychainService));
     signedIn.world.keychain->setItem(kept, "music-user-token");
-    signedIn.world.keychain->fail(KeychainMemory::Operation::remove, kept, KeychainError::interactionNotAllowed);
+    if (tokenKept)
+        signedIn.world.keychain->fail(KeychainMemory::Operation::remove, kept, KeychainError::interactionNotAllowed);
+    std::unique_ptr<UndeletableFile> pinned;
+    if (folderKept) {
+        pinned = std::make_unique<UndeletableFile>(data("Pova/player.json"));
+        if (!pinned->held())
+            QSKIP("this file system cannot keep a file from being deleted");
+    }
     DeviceSignIn device;
 
-    QVERIFY(!QCoro::waitFor(device.eraseThisMac()));
+    QVERIFY(QCoro::waitFor(device.eraseThisMac()));
     QVERIFY(!device.busy());
-    QVERIFY(!QFileInfo::exists(data("Pova")));
-    QCOMPARE(signedIn.world.keychain->item(kept), QByteArray("music-user-token"));
+    QStringList named;
+    if (tokenKept)
+        named.append(translate(QStringLiteral("ton jeton Apple Music, dans le trousseau de clés")));
+    if (folderKept)
+        named.append(QDir::toNativeSeparators(QDir::cleanPath(data("Pova"))));
+    QCOMPARE(device.leftBehind(), named);
+    QCOMPARE(signedIn.world.keychain->item(kept), tokenKept ? std::optional<QByteArray>("music-user-token") : std::nullopt);
+    QCOMPARE(QFileInfo::exists(data("Pova/player.json")), folderKept);
+    QVERIFY(!QFileInfo::exists(data("Pova/more")));
+    QVERIFY(!QFileInfo::exists(cache("Pova/tracks")));
+    QTRY_COMPARE(signedIn.session->state(), Session::State::signedOut);
 }
 
 QTEST_GUILESS_MAIN(EraseDataTest)

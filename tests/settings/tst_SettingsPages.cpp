@@ -246,13 +246,25 @@ void SettingsPagesTest::updateBannerUntilLater()
     // (the check it starts may still run on a loaded machine)
     QVERIFY(eventually([&] { return window.app->updater()->hasAvailable() && slot->property("shown").toBool(); }));
 
+    // A newer release found while the banner shows: the banner names it. (A check still running
+    // from the click above ignores the new one, hence asked again until it answers.)
+    window.world.standin.setSettings(QJsonObject{{"appcastVersion", "2.5.0"}});
+    QVERIFY(eventually([&] {
+        window.app->updater()->checkForUpdates();
+        return window.app->updater()->available()->version == QLatin1String("2.5.0");
+    }));
+    QCOMPARE(window.item(QStringLiteral("updateBannerText"))->property("text").toString(),
+             QStringLiteral("Orbel 2.5.0 est prête. Elle s'installe sans retélécharger l'app."));
+
     QVERIFY(window.click(QStringLiteral("updateLater")));
     QVERIFY(window.app->updater()->dismissed());
     QVERIFY(eventually([&] { return slot->height() == 0; }));
     // A newer release found later in the run brings no banner back.
-    window.world.standin.setSettings(QJsonObject{{"appcastVersion", "2.5.0"}});
-    window.app->updater()->checkForUpdates();
-    QVERIFY(eventually([&] { return window.app->updater()->available()->version == QLatin1String("2.5.0"); }));
+    window.world.standin.setSettings(QJsonObject{{"appcastVersion", "2.6.0"}});
+    QVERIFY(eventually([&] {
+        window.app->updater()->checkForUpdates();
+        return window.app->updater()->available()->version == QLatin1String("2.6.0");
+    }));
     QVERIFY(!slot->property("shown").toBool());
 }
 

@@ -11,9 +11,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -50,6 +52,7 @@ private slots:
     void sidebarPlaylistOpensItsPageAndHistoryKeyGoesBack();
     void screenReadersReachEveryView_data();
     void screenReadersReachEveryView();
+    void screenReaderPressActsAsAClick();
     void screenshots_data();
     void screenshots();
 };
@@ -128,6 +131,137 @@ void MainWindowTest::screenReadersReachEveryView()
     for (const AtspiNode &node : tree)
         shown.append(node.role + ':' + node.name);
     QVERIFY2(missing.isEmpty(), qPrintable(error + " missing: " + missing.join(" | ") + "\ntree: " + shown.join(" | ")));
+}
+
+// What a screen reader's activate key does (AT-SPI's "Press", or "Toggle" for a switch) acts on
+// each kind of control exactly as a click: a sidebar row, a track menu button and its entry, a
+// chip, the panel's play button and its lyrics button, a switch of the settings.
+void MainWindowTest::screenReaderPressActsAsAClick()
+{
+    QTemporaryDir scratch;
+    const QString addressFile = scratch.filePath(QStringLiteral("bus-address"));
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
+               {QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"), QStringLiteral("ORBEL_BUS_ADDRESS_FILE=") + addressFile,
+                QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.reaches("main"));
+    QVERIFY(app.libraryLoaded());
+    QFile file(addressFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString address = QString::fromUtf8(file.readAll());
+
+    // The tree fills as views come on screen: each is tried for a while.
+    const auto press = [&](const QString &name, const QString &role, const QString &action = QStringLiteral("Press")) {
+        QString error;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (atspiDoAction(address, QStringLiteral("Orbel"), name, role, action, &error))
+                return true;
+            QTest::qWait(500);
+        }
+        qWarning("%s", qPrintable(error));
+        return false;
+    };
+    const auto firstNamed = [&](const std::function<bool(const AtspiNode &)> &wanted) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            QString error;
+            const QList<AtspiNode> tree = atspiTree(address, QStringLiteral("Orbel"), &error);
+            const auto found = std::find_if(tree.cbegin(), tree.cend(), wanted);
+            if (found != tree.cend())
+                return found->name;
+            QTest::qWait(500);
+        }
+        return QString();
+    };
+    const auto routeBecomes = [&](const std::function<bool(const QString &)> &wanted) {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (wanted(QString::fromUtf8(app.route())))
+                return true;
+            QTest::qWait(100);
+        }
+        qWarning("route: %s", app.route().constData());
+        return false;
+    };
+
+    // A sidebar row: the library's first playlist opens its page.
+    const QString playlist = firstPlaylistTitle(standin());
+    QVERIFY(press(playlist, QStringLiteral("push button")));
+    const QString playlistRoute = QStringLiteral("route Collection|Playlists|") + playlist;
+    QVERIFY(routeBecomes([&](const QString &route) { return route == playlistRoute; }));
+
+    // A track row's menu button, then an entry of its menu: the album's page opens.
+    const QString menuButton = firstNamed([](const AtspiNode &node) {
+        return node.role == QLatin1String("push button") && node.name.startsWith(QLatin1String("Actions pour "));
+    });
+    QVERIFY(!menuButton.isEmpty());
+    QVERIFY(press(menuButton, QStringLiteral("push button")));
+    QVERIFY(press(QStringLiteral("Voir l'album"), QString()));
+    QVERIFY(routeBecomes([&](const QString &route) {
+        return route.startsWith(QLatin1String("route Collection|")) && route != playlistRoute;
+    }));
+
+    // Something plays (started with a click), then the sidebar's "Explorer" row: on that page the
+    // panel's play button is the only "Pause".
+    QVERIFY(app.clickWhenShown("number"));
+    QVERIFY(app.waitShown("sourceBadge"));
+    QVERIFY(press(QStringLiteral("Explorer"), QStringLiteral("push button")));
+    QVERIFY(routeBecomes([](const QString &route) { return route.startsWith(QLatin1String("route Explore")); }));
+
+    // A chip: the first genre after "Tout" asks for that genre's charts (once the page has its
+    // genres from the backend).
+    const auto askedForExplore = [&] {
+        const QList<RecordedRequest> requests = standin().requests(QStringLiteral("backend"));
+        return std::any_of(requests.cbegin(), requests.cend(),
+                           [](const RecordedRequest &request) { return request.path() == "/api/mobile/explore"; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(askedForExplore(), 10000);
+    QTest::qWait(1500);
+    bool afterAll = false;
+    const QString genre = firstNamed([&](const AtspiNode &node) {
+        if (node.role != QLatin1String("push button"))
+            return false;
+        if (node.name == QLatin1String("Tout")) {
+            afterAll = true;
+            return false;
+        }
+        return afterAll;
+    });
+    QVERIFY(!genre.isEmpty());
+    standin().clearRequests(QStringLiteral("backend"));
+    QVERIFY(press(genre, QStringLiteral("push button")));
+    const auto askedForGenre = [&] {
+        const QList<RecordedRequest> requests = standin().requests(QStringLiteral("backend"));
+        return std::any_of(requests.cbegin(), requests.cend(), [](const RecordedRequest &request) {
+            return request.path() == "/api/mobile/explore"
+                && !request.queryItems().queryItemValue(QStringLiteral("genre")).isEmpty();
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(askedForGenre(), 10000);
+
+    // The panel's "Pause" pauses: the button is "Lecture" again. "Paroles" opens the lyrics.
+    const auto playButton = [](const AtspiNode &node) {
+        return node.role == QLatin1String("push button") && node.name == QLatin1String("Lecture");
+    };
+    QString error;
+    const QList<AtspiNode> playing = atspiTree(address, QStringLiteral("Orbel"), &error);
+    QVERIFY2(std::none_of(playing.cbegin(), playing.cend(), playButton), qPrintable(error));
+    QVERIFY(press(QStringLiteral("Pause"), QStringLiteral("push button")));
+    QVERIFY(!firstNamed(playButton).isEmpty());
+    QVERIFY(press(QStringLiteral("Paroles"), QStringLiteral("push button")));
+    bool lyrics = false;
+    for (int attempt = 0; attempt < 50 && !lyrics; ++attempt) {
+        for (const char *name : {"lyricsLines", "lyricsPlain", "lyricsSpinner", "lyricsUnavailable", "lyricsError"})
+            lyrics = lyrics || app.shows(name);
+        if (!lyrics)
+            QTest::qWait(100);
+    }
+    QVERIFY2(lyrics, "the lyrics did not open");
+
+    // A switch of the settings page flips, and the setting is written.
+    app.send("key Ctrl+,");
+    QCOMPARE(app.waitFor("key", 5000), QByteArray("keyed"));
+    QVERIFY(routeBecomes([](const QString &route) { return route.startsWith(QLatin1String("route Settings")); }));
+    QVERIFY(!app.storedSettings().contains(QStringLiteral("rememberVolume")));
+    QVERIFY(press(QStringLiteral("Retenir le volume"), QString(), QStringLiteral("Toggle")));
+    QTRY_COMPARE_WITH_TIMEOUT(app.storedSettings().value(QStringLiteral("rememberVolume")), QJsonValue(false), 10000);
 }
 
 void MainWindowTest::screenshots_data()

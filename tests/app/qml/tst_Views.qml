@@ -12,6 +12,18 @@ Item {
     Component { id: logoComponent; AnimatedLogo { logoHeight: 30 } }
     Component { id: shimmerComponent; ShimmerText { text: "Synchronisation…"; band: 40 } }
     Component { id: welcomeComponent; WelcomeButtonStyle { text: "Continuer" } }
+    Component { id: offlineComponent; OfflineView { width: 600; height: 400 } }
+    // The device sign-in as the offline view reads it.
+    Component {
+        id: signInComponent
+        QtObject {
+            property bool busy: false
+            property bool keychainRefused: false
+            property var leftBehind: []
+            property int retries: 0
+            function retry() { retries += 1 }
+        }
+    }
 
     function findChild(item, name) {
         if (item.objectName === name)
@@ -30,6 +42,7 @@ Item {
 
         function cleanup() {
             UserDefaults.setValue("reduceMotion", undefined)
+            UserDefaults.setValue("language", undefined)
         }
 
         function test_undo_button_of_a_toast_card() {
@@ -96,6 +109,37 @@ Item {
             const quiet = createTemporaryObject(welcomeComponent, root, { prominent: false })
             compare(quiet.background.border.width, 1)
             compare(quiet.background.border.color, Theme.zinc200)
+        }
+
+        function test_offline_view_says_what_happened_data() {
+            return [
+                { tag: "servers out of reach", refused: false, left: [],
+                  lines: ["Orbel n'arrive pas à joindre ses serveurs.", "Vérifie ta connexion à Internet."] },
+                { tag: "keychain refused", refused: true, left: [],
+                  lines: ["Le trousseau de clés a refusé l'accès à Orbel.", "Sans lui, Orbel ne peut pas garder ta session ouverte."] },
+                { tag: "an erase left a folder and the token", refused: false,
+                  left: ["/home/léa/.local/share/Pova", "ton jeton Apple Music, dans le trousseau de clés"],
+                  lines: ["Orbel n'arrive pas à joindre ses serveurs.", "Vérifie ta connexion à Internet.",
+                          "Tes données ont été supprimées, mais ceci est resté sur cet ordinateur : /home/léa/.local/share/Pova, ton jeton Apple Music, dans le trousseau de clés."] },
+            ]
+        }
+        function test_offline_view_says_what_happened(data) {
+            UserDefaults.setValue("language", "fr")
+            const signIn = createTemporaryObject(signInComponent, root, { keychainRefused: data.refused, leftBehind: data.left })
+            const view = createTemporaryObject(offlineComponent, root, { signIn: signIn })
+            const shown = []
+            for (const name of ["offlineTitle", "offlineDetail", "offlineLeftBehind"]) {
+                const line = findChild(view, name)
+                if (line && line.visible)
+                    shown.push(line.text)
+            }
+            compare(shown, data.lines)
+            // The retry runs the sign-in again, and waits while one runs.
+            const retry = findChild(view, "retryButton")
+            mouseClick(retry)
+            compare(signIn.retries, 1)
+            signIn.busy = true
+            verify(!retry.enabled)
         }
     }
 }

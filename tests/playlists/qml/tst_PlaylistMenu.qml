@@ -140,6 +140,21 @@ Item {
             tryCompare(made.menu, "popover", null)
         }
 
+        // Whether a visible text drawn inside the field reads its placeholder.
+        function shownPlaceholder(field) {
+            const walk = item => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i]
+                    if (child.visible && child.text === field.placeholderText && child !== field)
+                        return true
+                    if (walk(child))
+                        return true
+                }
+                return false
+            }
+            return walk(field)
+        }
+
         function test_rename_alert_data() {
             return [
                 { tag: "renamed", accept: true, typed: "  Route 67 ", calls: ["rename spotify:playlist:37i9   Route 67 "] },
@@ -159,6 +174,10 @@ Item {
             // It opens with the current title in the field.
             compare(field.text, "Route 66")
             compare(field.placeholderText, "Nom de la playlist")
+            // An emptied field shows its placeholder, and typing hides it again.
+            compare(shownPlaceholder(field), false)
+            field.text = ""
+            compare(shownPlaceholder(field), true)
             field.text = data.typed
             mouseClick(findChild(alert.contentItem, data.accept ? "acceptButton" : "cancelButton"))
             compare(made.actions.calls, data.calls)

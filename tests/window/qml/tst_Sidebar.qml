@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Orbel
 
@@ -12,6 +13,16 @@ Item {
     Component { id: sidebarComponent; Sidebar { width: 256; height: 900 } }
     // Something outside the sidebar that can hold the keyboard, like a page.
     TextInput { id: elsewhere; y: 890; width: 10; height: 10 }
+    // A popup over the window that closes on Escape, like an alert.
+    Popup {
+        id: popup
+        x: 20
+        y: 400
+        width: 100
+        height: 60
+        focus: true
+        closePolicy: Popup.CloseOnEscape
+    }
 
     TestCase {
         name: "Sidebar"
@@ -213,6 +224,28 @@ Item {
             verify(!sidebar.menuOpen)
             compare(fx.find(sidebar, "sidebarMenuPanel"), null)
             compare(UserDefaults.value("OrbelMenu"), true)   // never written
+        }
+
+        function test_escape_closes_the_menu_only_when_it_reaches_the_sidebar_data() {
+            return [
+                { tag: "opened with its button", keyboard: "sidebar", closes: true },
+                { tag: "a field of the page holds the keyboard", keyboard: "page", closes: false },
+                { tag: "a popup over the window", keyboard: "popup", closes: false },
+            ]
+        }
+        function test_escape_closes_the_menu_only_when_it_reaches_the_sidebar(data) {
+            UserDefaults.setValue("reduceMotion", true)
+            const sidebar = makeSidebar()
+            mouseClick(fx.find(sidebar, "sidebarMenuButton"))
+            verify(sidebar.menuOpen)
+            if (data.keyboard === "page")
+                elsewhere.forceActiveFocus()
+            else if (data.keyboard === "popup")
+                popup.open()
+            keyClick(Qt.Key_Escape)
+            compare(sidebar.menuOpen, !data.closes)
+            if (data.keyboard === "popup")
+                tryCompare(popup, "visible", false)   // the popup got its Escape
         }
 
         function test_menu_button_and_update_cue() {
