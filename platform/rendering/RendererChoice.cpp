@@ -16,6 +16,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <glob.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -51,6 +52,21 @@ State &state()
 QByteArray overrideValue()
 {
     return qgetenv("ORBEL_RENDERER");
+}
+
+// Whether the machine shows any graphics device a GPU driver could drive: a DRM node (Mesa's and
+// most drivers') or NVIDIA's own. Without one, OpenGL can only be a software rasteriser, so there is
+// nothing to ask it and the choice costs the start nothing.
+bool hasGraphicsDevice()
+{
+    for (const char *pattern : {"/dev/dri/renderD*", "/dev/dri/card*", "/dev/nvidia[0-9]*"}) {
+        glob_t found{};
+        const bool any = glob(pattern, GLOB_NOSORT, nullptr, &found) == 0 && found.gl_pathc > 0;
+        globfree(&found);
+        if (any)
+            return true;
+    }
+    return false;
 }
 
 // The probe program: beside this program first (an installed or copied build), then where the
@@ -212,7 +228,7 @@ void prepareBeforeApplication()
 {
     if (const auto forced = overrideFrom(overrideValue()))
         apply(*forced);
-    else if (state().probe < 0)
+    else if (state().probe < 0 && hasGraphicsDevice())
         startProbe();
 }
 
@@ -240,17 +256,19 @@ Renderer choose()
             qCritical("ORBEL_RENDERER=%s is neither \"software\" nor \"hardware\": the renderer follows the "
                       "OpenGL implementation",
                       value.constData());
-        QElapsedTimer waited;
-        waited.start();
-        if (const auto answer = probeAnswer()) {
-            glRenderer = *answer;
-        } else {
-            glRenderer = openGLRenderer();
-            outcome.probeMs = double(waited.nsecsElapsed()) / 1e6;
+        if (s.probe >= 0 || hasGraphicsDevice()) {
+            QElapsedTimer waited;
+            waited.start();
+            if (const auto answer = probeAnswer()) {
+                glRenderer = *answer;
+            } else {
+                glRenderer = openGLRenderer();
+                outcome.probeMs = double(waited.nsecsElapsed()) / 1e6;
+            }
+            outcome.waitedMs = double(waited.nsecsElapsed()) / 1e6;
+            outcome.probed = true;
+            outcome.glRenderer = glRenderer.value_or(QString());
         }
-        outcome.waitedMs = double(waited.nsecsElapsed()) / 1e6;
-        outcome.probed = true;
-        outcome.glRenderer = glRenderer.value_or(QString());
     }
     outcome.renderer = decide(value, glRenderer);
     outcome.chosen = true;

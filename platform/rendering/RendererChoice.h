@@ -21,7 +21,9 @@
 // OpenGL is asked in a child process (orbel-renderer-probe, beside the program), started before the
 // application object and answering while the program sets itself up: a program that ends up on the
 // software scene graph never loads the OpenGL implementation (for Mesa's llvmpipe, tens of megabytes
-// of compiler and rasteriser). Without the probe program it is asked in this process.
+// of compiler and rasteriser). Without the probe program it is asked in this process. On a machine
+// with no graphics device at all (no DRM node, no NVIDIA device) OpenGL is not asked: it could only
+// be a software rasteriser.
 namespace RendererChoice {
 
 enum class Renderer { Software, Hardware };

@@ -37,8 +37,9 @@ void StartupTest::firstFrameComesBeforeMediaAndWeb()
 }
 
 // Where OpenGL is a software rasteriser (Xvfb's llvmpipe), the renderer is chosen by asking it in a
-// child process: the window is drawn by the software scene graph and the program itself never loads
-// the OpenGL implementation, tens of megabytes it would not use.
+// child process, or not at all on a machine without a graphics device: the window is drawn by the
+// software scene graph and the program itself never loads the OpenGL implementation, tens of
+// megabytes it would not use.
 void StartupTest::softwareRendererLeavesOpenGLOut()
 {
     AppRun app(standin(), QJsonObject{{"onboardingFinished", true}}, {QStringLiteral("ORBEL_RENDERER=")});
@@ -46,7 +47,7 @@ void StartupTest::softwareRendererLeavesOpenGLOut()
     QVERIFY(!app.waitFor("first-frame-loaded", 60000).isEmpty());
     app.send("renderer");
     const QByteArray line = app.waitFor("renderer", 10000);
-    if (!line.contains(" gl=llvmpipe") && !line.contains(" gl=softpipe"))
+    if (!line.contains(" gl=llvmpipe") && !line.contains(" gl=softpipe") && !line.endsWith(" gl=-"))
         QSKIP(qPrintable("OpenGL is not a software rasteriser here: " + line));
     QVERIFY2(line.startsWith("renderer software ") && line.contains(" opengl-loaded=0 "), line.constData());
 }
