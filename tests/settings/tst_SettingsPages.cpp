@@ -12,7 +12,7 @@
 #include "app/Updater.h"
 #include "playlists/PlaylistStore.h"
 #include "core/Defaults.h"
-#include "settings/SettingValues.h"
+#include "core/SettingValues.h"
 
 #include <QDir>
 #include <QFile>
