@@ -5,7 +5,7 @@
 #include "common/AppFixture.h"
 #include "common/Screenshots.h"
 
-#include "app/Route.h"
+#include "navigation/Route.h"
 #include "playlists/TrackCache.h"
 
 #include <QDir>

@@ -7,9 +7,9 @@
 
 #include "account/AppleMusicAccess.h"
 #include "account/Session.h"
-#include "app/Router.h"
-#include "app/Toaster.h"
-#include "app/Updater.h"
+#include "navigation/Router.h"
+#include "navigation/Toaster.h"
+#include "navigation/Updater.h"
 #include "playlists/PlaylistStore.h"
 #include "core/Defaults.h"
 #include "core/SettingValues.h"
