@@ -4,10 +4,9 @@
 
 #include "account/AppleMusicUserToken.h"
 #include "core/API.h"
-#include "core/Translation.h"
+#include "core/DataFolders.h"
 #include "core/HostedClient.h"
-#include "playback/PlayerStateFile.h"
-#include "playlists/TrackCache.h"
+#include "core/Translation.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +15,7 @@
 
 QStringList DeviceSignIn::erasedFolders(const QStringList &given)
 {
-    const QStringList candidates = given.isEmpty() ? QStringList{PlayerStateFile::folder(), TrackCache::defaultFolder()}
+    const QStringList candidates = given.isEmpty() ? QStringList{DataFolders::data(), DataFolders::trackCache()}
                                                    : given;
     QStringList folders;
     for (const QString &candidate : candidates) {

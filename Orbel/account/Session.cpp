@@ -5,7 +5,7 @@
 #include "core/API.h"
 #include "core/ApiEndpoints.h"
 #include "core/Defaults.h"
-#include "settings/SettingValues.h"
+#include "core/SettingValues.h"
 #include "core/HostedClient.h"
 #include "core/HostedQuery.h"
 #include "core/HostedRows.h"

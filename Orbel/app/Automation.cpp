@@ -2,8 +2,8 @@
 
 #include "account/Session.h"
 #include "app/OrbelApp.h"
-#include "app/Route.h"
-#include "app/Router.h"
+#include "navigation/Route.h"
+#include "navigation/Router.h"
 #include "core/Config.h"
 #include "core/MusicProvider.h"
 #include "nowplaying/RoomBridge.h"

@@ -2,9 +2,9 @@
 
 #include "account/DeviceSignIn.h"
 #include "account/Session.h"
-#include "app/Router.h"
-#include "app/Toaster.h"
-#include "app/Updater.h"
+#include "navigation/Router.h"
+#include "navigation/Toaster.h"
+#include "navigation/Updater.h"
 #include "core/Defaults.h"
 #include "core/HostedClient.h"
 #include "core/Keychain.h"

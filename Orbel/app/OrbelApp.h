@@ -9,9 +9,9 @@
 
 #include "account/DeviceSignIn.h"
 #include "account/Session.h"
-#include "app/Router.h"
-#include "app/Toaster.h"
-#include "app/Updater.h"
+#include "navigation/Router.h"
+#include "navigation/Toaster.h"
+#include "navigation/Updater.h"
 #include "playback/Player.h"
 #include "playlists/PlaylistActions.h"
 #include "playlists/PlaylistStore.h"

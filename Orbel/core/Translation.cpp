@@ -1,7 +1,7 @@
 #include "core/Translation.h"
 
 #include "core/Defaults.h"
-#include "settings/Settings.h"
+#include "core/Settings.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -1,7 +1,7 @@
 #include "design/Theme.h"
 
 #include "appearance/SystemAppearance.h"
-#include "settings/Settings.h"
+#include "core/Settings.h"
 
 #include <QFontDatabase>
 #include <QJSEngine>

@@ -1,7 +1,7 @@
 #include "onboarding/Onboarding.h"
 
 #include "account/Session.h"   // the editor's header reads its session pointer inline
-#include "settings/FirstNameEditor.h"
+#include "account/FirstNameEditor.h"
 
 #include <QJSEngine>
 #include <QTextBoundaryFinder>

@@ -1,6 +1,6 @@
 #include "pages/AddTrackSheetModel.h"
 
-#include "app/Toaster.h"
+#include "navigation/Toaster.h"
 #include "core/API.h"
 #include "core/Blanks.h"
 #include "core/Translation.h"

@@ -6,7 +6,7 @@
 
 #include "core/API.h"
 #include "core/Defaults.h"
-#include "settings/SettingValues.h"
+#include "core/SettingValues.h"
 #include "core/Json.h"
 #include "core/Variants.h"
 #include "playback/PlayMemory.h"

@@ -1,5 +1,6 @@
 #include "playback/PlayerStateFile.h"
 
+#include "core/DataFolders.h"
 #include "core/Json.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QThread>
 #include <QThreadPool>
 
@@ -145,8 +145,7 @@ PlayerStateFile::~PlayerStateFile()
 
 QString PlayerStateFile::folder()
 {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return data.isEmpty() ? QString() : data + QStringLiteral("/Pova");
+    return DataFolders::data();
 }
 
 QString PlayerStateFile::defaultPath()

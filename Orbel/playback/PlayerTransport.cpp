@@ -4,7 +4,7 @@
 #include "playback/Player.h"
 
 #include "core/Defaults.h"
-#include "settings/SettingValues.h"
+#include "core/SettingValues.h"
 #include "core/Translation.h"
 #include "playback/PlayMemory.h"
 

@@ -1,7 +1,7 @@
 #include "playback/WidgetBridge.h"
 
 #include "core/Defaults.h"
-#include "settings/SettingValues.h"
+#include "core/SettingValues.h"
 #include "playback/Player.h"
 #include "playback/WidgetCommand.h"
 

@@ -1,8 +1,8 @@
 #include "playlists/PlaylistActions.h"
 
 #include "account/Session.h"
-#include "app/Router.h"
-#include "app/Toaster.h"
+#include "navigation/Router.h"
+#include "navigation/Toaster.h"
 #include "core/Blanks.h"
 #include "core/ShareLinks.h"
 #include "core/Translation.h"

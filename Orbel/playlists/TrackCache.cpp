@@ -1,5 +1,6 @@
 #include "playlists/TrackCache.h"
 
+#include "core/DataFolders.h"
 #include "core/Json.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -54,9 +54,7 @@ namespace TrackCache {
 
 QString defaultFolder()
 {
-    static const QString folder =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("Pova/tracks"));
-    return folder;
+    return DataFolders::trackCache();
 }
 
 std::optional<QString> fileName(const QString &key)

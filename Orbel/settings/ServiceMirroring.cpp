@@ -1,6 +1,6 @@
 #include "settings/ServiceMirroring.h"
 
-#include "app/Toaster.h"
+#include "navigation/Toaster.h"
 #include "core/HostedClient.h"
 #include "core/Json.h"
 #include "core/Translation.h"

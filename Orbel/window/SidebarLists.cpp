@@ -3,7 +3,7 @@
 #include "core/Blanks.h"
 #include "core/MusicProvider.h"
 #include "core/Variants.h"
-#include "settings/SettingValues.h"
+#include "core/SettingValues.h"
 
 #include <algorithm>
 

@@ -207,7 +207,7 @@ void AppLaunchTest::screenshots()
     else
         standin().fault("backend", "POST", "/api/device/session", 500);
 
-    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
+    AppRun app(standin(), mainWindowSettings(),
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=0")});
     QVERIFY(app.reaches(view.toUtf8()));
     QTest::qWait(view == QLatin1String("launch") ? 1800 : 600);   // the logo's wipe, the fades
@@ -219,11 +219,8 @@ void AppLaunchTest::screenshots()
     for (int attempt = 0; attempt < 20; ++attempt) {
         if (attempt > 0)
             QTest::qWait(250);
-        QFile::remove(file);
-        app.send("grab " + file.toUtf8());
-        QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
-        const QImage image(file);
-        QVERIFY(!image.isNull());
+        const QImage image = app.grab(file);
+        QVERIFY2(!image.isNull(), qPrintable(file));
         corner = notCanvas(image, QPoint(image.width() - 2, image.height() - 2), scheme);
         if (corner.isEmpty())
             return;

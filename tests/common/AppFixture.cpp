@@ -9,6 +9,11 @@ AppFixture::AppFixture(const QJsonObject &standinSettings)
 
 AppFixture::~AppFixture() = default;
 
+QJsonObject AppFixture::mainWindowSettings(const QString &language)
+{
+    return QJsonObject{{"onboardingFinished", true}, {"language", language}};
+}
+
 void AppFixture::init()
 {
     m_standin = std::make_unique<Standin>();

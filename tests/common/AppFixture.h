@@ -22,6 +22,8 @@ public:
 
 protected:
     Standin &standin() const { return *m_standin; }
+    // The settings of a run that opens on the main window: onboarding finished, in `language`.
+    static QJsonObject mainWindowSettings(const QString &language = QStringLiteral("fr"));
 
 private slots:
     void init();

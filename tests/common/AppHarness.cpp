@@ -174,6 +174,15 @@ bool AppRun::typeAndReturn(const QByteArray &text)
     return true;
 }
 
+QImage AppRun::grab(const QString &file)
+{
+    QFile::remove(file);
+    send("grab " + file.toUtf8());
+    if (waitFor("grab", 10000) != "grabbed")
+        return {};
+    return QImage(file);
+}
+
 QByteArray AppRun::route()
 {
     send("route");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -48,6 +49,9 @@ public:
     bool libraryLoaded();
     // The settings file of this run as the app last wrote it (empty when there is none).
     QJsonObject storedSettings() const;
+    // Saves a picture of the window to `file` (replacing it) and answers it; a null image when the
+    // app grabbed nothing within ten seconds.
+    QImage grab(const QString &file);
     // Types `text` (letters, digits, punctuation) into the focused item, then Return.
     bool typeAndReturn(const QByteArray &text);
     QByteArray stderrText();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 // Where screenshots for people to look at go: <build>/artifacts/screenshots/ (not committed).
@@ -14,6 +15,19 @@ inline QString screenshotFolder()
     const QString dir = BuildPaths::buildDir() + QStringLiteral("/artifacts/screenshots");
     QDir().mkpath(dir);
     return dir;
+}
+
+// <screenshot folder>/<name>-<scheme>-<language>.png
+inline QString screenshotFile(const QString &name, const QString &scheme, const QString &language)
+{
+    return screenshotFolder() + QStringLiteral("/%1-%2-%3.png").arg(name, scheme, language);
+}
+
+// The environment of an app run for screenshots: the appearance `scheme`, motion reduced so that
+// nothing is caught halfway.
+inline QStringList screenshotEnvironment(const QString &scheme)
+{
+    return {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=1")};
 }
 
 // The rows "light fr" … "dark en" of a screenshot test, with the columns "scheme" and "language".

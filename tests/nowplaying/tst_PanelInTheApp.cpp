@@ -62,26 +62,20 @@ void PanelInTheAppTest::playing()
     // The first row's number: the click lands on its row, which plays the list from there. Rows
     // exist only once the list has loaded.
     if (!app.clickWhenShown("number")) {
-        app.send("grab " + (BuildPaths::buildDir() + QStringLiteral("/artifacts/panel-failed.png")).toUtf8());
-        app.waitFor("grab", 10000);
+        app.grab(BuildPaths::buildDir() + QStringLiteral("/artifacts/panel-failed.png"));
         QFAIL("the liked songs never showed (build/artifacts/panel-failed.png)");
     }
     // The track of the stand-in's service plays: its badge shows and the panel's play button
     // is live.
     if (!app.waitShown("sourceBadge")) {
-        app.send("grab " + (BuildPaths::buildDir() + QStringLiteral("/artifacts/panel-failed.png")).toUtf8());
-        app.waitFor("grab", 10000);
+        app.grab(BuildPaths::buildDir() + QStringLiteral("/artifacts/panel-failed.png"));
         QFAIL("nothing played (build/artifacts/panel-failed.png)");
     }
     QVERIFY(app.shows("panelPlayButton"));
     QTest::qWait(2500);   // covers fading in, the record at full speed, the tonearm on the record
 
-    const QString dir = screenshotFolder();
-    const QString file = dir + QStringLiteral("/panel-%1-%2-%3.png").arg(vinyl, scheme, language);
-    QFile::remove(file);
-    app.send("grab " + file.toUtf8());
-    QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
-    QVERIFY(!QImage(file).isNull());
+    const QString file = screenshotFile(QStringLiteral("panel-") + vinyl, scheme, language);
+    QVERIFY2(!app.grab(file).isNull(), qPrintable(file));
 }
 
 // The lyrics fade out as they were when they close, also when a new track closes them: nothing is

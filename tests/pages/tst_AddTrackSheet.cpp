@@ -3,8 +3,8 @@
 #include "DiscoveryFixture.h"
 #include "common/Screenshots.h"
 
-#include "app/Router.h"
-#include "app/Toaster.h"
+#include "navigation/Router.h"
+#include "navigation/Toaster.h"
 #include "core/Defaults.h"
 #include "core/API.h"
 #include "pages/AddTrackSheetModel.h"

@@ -3,7 +3,7 @@
 #include "DiscoveryFixture.h"
 
 #include "account/Session.h"
-#include "app/Router.h"
+#include "navigation/Router.h"
 #include "core/Defaults.h"
 #include "pages/ArtistsModel.h"
 

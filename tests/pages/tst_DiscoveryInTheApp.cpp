@@ -67,7 +67,7 @@ private slots:
 
 void DiscoveryInTheAppTest::searchFromTheSidebarThenEveryService()
 {
-    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
+    AppRun app(standin(), mainWindowSettings());
     QVERIFY(app.reaches("main"));
     // Keys typed while the sidebar is still rebuilt for the arriving library reach no field.
     QVERIFY(app.libraryLoaded());
@@ -98,18 +98,13 @@ void DiscoveryInTheAppTest::screenshots()
 {
     QFETCH(QString, scheme);
     QFETCH(QString, language);
-    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", language}},
-               {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    AppRun app(standin(), mainWindowSettings(language), screenshotEnvironment(scheme));
     QVERIFY(app.reaches("main"));
 
-    const QString dir = screenshotFolder();
     const auto grab = [&](const QString &name) {
         QTest::qWait(1500);   // answers arrive, covers fade in
-        const QString file = dir + QStringLiteral("/%1-%2-%3.png").arg(name, scheme, language);
-        QFile::remove(file);
-        app.send("grab " + file.toUtf8());
-        QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
-        QVERIFY(!QImage(file).isNull());
+        const QString file = screenshotFile(name, scheme, language);
+        QVERIFY2(!app.grab(file).isNull(), qPrintable(file));
     };
     QVERIFY(app.libraryLoaded());
     QVERIFY(searchFromTheSidebar(app, "NUIT"));

@@ -5,7 +5,7 @@
 #include "common/AppFixture.h"
 #include "common/Screenshots.h"
 
-#include "app/Route.h"
+#include "navigation/Route.h"
 #include "playlists/TrackCache.h"
 
 #include <QDir>
@@ -78,7 +78,7 @@ private slots:
 
 void LibraryPagesInWindowTest::sidebarReachesEveryLibraryPage()
 {
-    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
+    AppRun app(standin(), mainWindowSettings());
     QVERIFY(app.reaches("main"));
     QVERIFY(app.waitShown("hero"));
     const struct {
@@ -122,7 +122,7 @@ void LibraryPagesInWindowTest::albumPage()
     QFETCH(QByteArray, shown);
     QFETCH(QByteArray, hidden);
     QTemporaryDir cache;
-    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
+    AppRun app(standin(), mainWindowSettings(),
                {QStringLiteral("XDG_CACHE_HOME=") + cache.path()});
     QVERIFY(app.reaches("main"));
     QVERIFY(app.waitShown("albumCard"));
@@ -181,20 +181,16 @@ void LibraryPagesInWindowTest::screenshots()
 {
     QFETCH(QString, scheme);
     QFETCH(QString, language);
-    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", language}},
+    AppRun app(standin(), mainWindowSettings(language),
                {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme});
     QVERIFY(app.reaches("main"));
     QVERIFY(app.waitShown("listenPage"));
     QVERIFY(app.waitShown("albumCard"));
     QTest::qWait(1500);   // covers fading in
 
-    const QString dir = screenshotFolder();
     const auto grab = [&](const QString &name) {
-        const QString file = dir + QStringLiteral("/%1-%2-%3.png").arg(name, scheme, language);
-        QFile::remove(file);
-        app.send("grab " + file.toUtf8());
-        QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
-        QVERIFY(!QImage(file).isNull());
+        const QString file = screenshotFile(name, scheme, language);
+        QVERIFY2(!app.grab(file).isNull(), qPrintable(file));
     };
     grab(QStringLiteral("listen"));
 

@@ -34,7 +34,7 @@ private slots:
 
 void MenusInTheAppTest::likeFromTheTrackMenu()
 {
-    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
+    AppRun app(standin(), mainWindowSettings());
     QVERIFY(app.reaches("main"));
     // A menu opened on a row built before the library arrived goes with that row.
     QVERIFY(app.libraryLoaded());
@@ -91,18 +91,14 @@ void MenusInTheAppTest::screenshots()
 {
     QFETCH(QString, scheme);
     QFETCH(QString, language);
-    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", language}},
-               {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    AppRun app(standin(), mainWindowSettings(language), screenshotEnvironment(scheme));
     QVERIFY(app.reaches("main"));
     QVERIFY(app.libraryLoaded());
     QTest::qWait(1500);   // covers fading in
 
     const auto grab = [&](const QString &name) {
-        const QString file = screenshotFolder() + QStringLiteral("/%1-%2-%3.png").arg(name, scheme, language);
-        QFile::remove(file);
-        app.send("grab " + file.toUtf8());
-        QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
-        QVERIFY(!QImage(file).isNull());
+        const QString file = screenshotFile(name, scheme, language);
+        QVERIFY2(!app.grab(file).isNull(), qPrintable(file));
     };
     QVERIFY(app.clickWhenShown("navLibrary" + QByteArray::number(4)));   // the liked songs
     QTest::qWait(1500);

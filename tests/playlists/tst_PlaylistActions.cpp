@@ -9,8 +9,8 @@
 #include "common/TrackIds.h"
 
 #include "account/Session.h"
-#include "app/Router.h"
-#include "app/Toaster.h"
+#include "navigation/Router.h"
+#include "navigation/Toaster.h"
 #include "core/Defaults.h"
 #include "playlists/PlaylistActions.h"
 #include "playlists/PlaylistStore.h"

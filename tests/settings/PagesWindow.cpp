@@ -1,7 +1,7 @@
 #include "PagesWindow.h"
 
 #include "account/Session.h"
-#include "app/Router.h"
+#include "navigation/Router.h"
 
 #include <QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>

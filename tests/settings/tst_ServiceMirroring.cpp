@@ -3,7 +3,7 @@
 // service going out one after another.
 #include "common/AccountFixture.h"
 
-#include "app/Toaster.h"
+#include "navigation/Toaster.h"
 #include "core/Defaults.h"
 #include "settings/ServiceMirroring.h"
 

@@ -7,12 +7,12 @@
 
 #include "account/AppleMusicAccess.h"
 #include "account/Session.h"
-#include "app/Router.h"
-#include "app/Toaster.h"
-#include "app/Updater.h"
+#include "navigation/Router.h"
+#include "navigation/Toaster.h"
+#include "navigation/Updater.h"
 #include "playlists/PlaylistStore.h"
 #include "core/Defaults.h"
-#include "settings/SettingValues.h"
+#include "core/SettingValues.h"
 
 #include <QDir>
 #include <QFile>

@@ -76,7 +76,7 @@ private slots:
 
 void WidgetWithTheAppTest::buttonsDriveThePlayerAndChangesComeBack()
 {
-    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
+    AppRun app(standin(), mainWindowSettings());
     QVERIFY(app.reaches("main"));
 
     // This process is the widget host of the app's session: its bus and its app-group store.

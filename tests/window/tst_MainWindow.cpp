@@ -59,7 +59,7 @@ private slots:
 
 void MainWindowTest::sidebarPlaylistOpensItsPageAndHistoryKeyGoesBack()
 {
-    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}});
+    AppRun app(standin(), mainWindowSettings());
     QVERIFY(app.reaches("main"));
     QVERIFY(!app.waitFor("main-frame", 30000).isEmpty());
     QCOMPARE(app.route(), QByteArray("route Listen|Écouter"));
@@ -99,7 +99,7 @@ void MainWindowTest::screenReadersReachEveryView()
         standin().fault("backend", "POST", "/api/device/session", 500);
     QTemporaryDir scratch;
     const QString addressFile = scratch.filePath(QStringLiteral("bus-address"));
-    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
+    AppRun app(standin(), mainWindowSettings(),
                {QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"), QStringLiteral("ORBEL_BUS_ADDRESS_FILE=") + addressFile});
     QVERIFY(app.reaches(view.toUtf8()));
     if (view == QLatin1String("main")) {
@@ -275,19 +275,15 @@ void MainWindowTest::screenshots()
 {
     QFETCH(QString, scheme);
     QFETCH(QString, language);
-    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", language}},
-               {QStringLiteral("ORBEL_COLOR_SCHEME=") + scheme, QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    AppRun app(standin(), mainWindowSettings(language), screenshotEnvironment(scheme));
     QVERIFY(app.reaches("main"));
     QVERIFY(app.clickWhenShown("navListen"));
     QVERIFY(app.libraryLoaded());
 
     const auto grab = [&](const QString &name) {
-        const QString file = screenshotFolder() + QStringLiteral("/%1-%2-%3.png").arg(name, scheme, language);
-        QFile::remove(file);
-        app.send("grab " + file.toUtf8());
-        QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
-        const QImage image(file);
-        QVERIFY(!image.isNull());
+        const QString file = screenshotFile(name, scheme, language);
+        const QImage image = app.grab(file);
+        QVERIFY2(!image.isNull(), qPrintable(file));
         // The sidebar's canvas of the appearance asked for, at its bottom left corner.
         const QString corner = notCanvas(image, QPoint(4, image.height() - 4), scheme);
         QVERIFY2(corner.isEmpty(), qPrintable(corner));

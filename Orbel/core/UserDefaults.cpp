@@ -1,7 +1,7 @@
-#include "app/UserDefaults.h"
+#include "core/UserDefaults.h"
 
 #include "core/Defaults.h"
-#include "settings/Settings.h"
+#include "core/Settings.h"
 
 #include <QJSEngine>
 #include <QJsonValue>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Route.h"
+#include "navigation/Route.h"
 
 #include <QList>
 #include <QObject>

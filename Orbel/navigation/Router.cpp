@@ -1,4 +1,4 @@
-#include "app/Router.h"
+#include "navigation/Router.h"
 
 #include "core/Variants.h"
 

@@ -2,7 +2,7 @@
 // notifications that follow any writer but stay quiet for a value already held.
 #include "core/Defaults.h"
 #include "core/LibraryCard.h"
-#include "settings/Settings.h"
+#include "core/Settings.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "app/WindowSizer.h"
+#include "navigation/WindowSizer.h"
 
 #include "core/Defaults.h"
 

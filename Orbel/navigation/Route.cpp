@@ -1,4 +1,4 @@
-#include "app/Route.h"
+#include "navigation/Route.h"
 
 #include "core/Translation.h"
 

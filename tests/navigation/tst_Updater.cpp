@@ -1,4 +1,4 @@
-#include "app/Updater.h"
+#include "navigation/Updater.h"
 #include "updates/Appcast.h"
 #include "updates/UpdateController.h"
 

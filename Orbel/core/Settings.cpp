@@ -1,4 +1,4 @@
-#include "settings/Settings.h"
+#include "core/Settings.h"
 
 #include "core/Defaults.h"
 #include "core/Variants.h"

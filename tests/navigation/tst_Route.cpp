@@ -1,5 +1,5 @@
-#include "app/Route.h"
-#include "app/Router.h"
+#include "navigation/Route.h"
+#include "navigation/Router.h"
 #include "core/Defaults.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "app/Toaster.h"
+#include "navigation/Toaster.h"
 
 #include <QCoreApplication>
 

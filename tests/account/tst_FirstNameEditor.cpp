@@ -1,8 +1,8 @@
 // The profile page's first name: what counts as blank, when the button may be used, and saves
 // through the session against the stand-in's profile table.
-#include "SignedIn.h"
+#include "common/SignedIn.h"
 
-#include "settings/FirstNameEditor.h"
+#include "account/FirstNameEditor.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -11,6 +11,8 @@
 #include <qcoro/qcorotask.h>
 
 class Session;
+// The generated meta-object code needs the whole type of the session property.
+Q_MOC_INCLUDE("account/Session.h")
 
 // The first-name row of the profile page: what the field shows, whether the save button may be
 // used, and the save with its outcome (a tick held for a moment, or a failure line). Made afresh

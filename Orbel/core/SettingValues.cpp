@@ -1,4 +1,4 @@
-#include "settings/SettingValues.h"
+#include "core/SettingValues.h"
 
 #include "core/Defaults.h"
 

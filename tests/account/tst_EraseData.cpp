@@ -2,7 +2,7 @@
 // track cache go, and only once the backend has erased its copy; the session goes with them; a
 // refusal leaves everything in place; a save the player still had pending does not bring the
 // files back.
-#include "SignedIn.h"
+#include "common/SignedIn.h"
 
 #include "account/AppleMusicUserToken.h"
 #include "account/DeviceSignIn.h"

@@ -1,4 +1,4 @@
-#include "app/Updater.h"
+#include "navigation/Updater.h"
 
 #include "core/Config.h"
 #include "core/Network.h"

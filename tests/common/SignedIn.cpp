@@ -1,4 +1,4 @@
-#include "SignedIn.h"
+#include "common/SignedIn.h"
 
 #include <QTest>
 

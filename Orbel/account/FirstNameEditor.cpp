@@ -1,4 +1,4 @@
-#include "settings/FirstNameEditor.h"
+#include "account/FirstNameEditor.h"
 
 #include "account/Session.h"
 

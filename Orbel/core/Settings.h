@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/SettingValues.h"
+#include "core/SettingValues.h"
 
 #include <QHash>
 #include <QJsonValue>
