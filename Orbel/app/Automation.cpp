@@ -8,7 +8,7 @@
 #include "core/MusicProvider.h"
 #include "nowplaying/RoomBridge.h"
 #include "rendering/RendererChoice.h"
-#include "settings/Settings.h"
+#include "core/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
