@@ -1,4 +1,4 @@
-#include "app/ShimmerPainter.h"
+#include "design/ShimmerPainter.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
