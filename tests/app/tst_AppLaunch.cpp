@@ -90,8 +90,8 @@ void AppLaunchTest::splashShowsItsVideo_data()
 void AppLaunchTest::splashShowsItsVideo()
 {
     QFETCH(QString, renderer);
-    m_standin->fault("backend", "POST", "/api/device/session", 0, {}, 8000, 1);
-    AppRun app(QJsonObject{{"onboardingFinished", true}},
+    standin().fault("backend", "POST", "/api/device/session", 0, {}, 8000, 1);
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}},
                {QStringLiteral("ORBEL_RENDERER=") + renderer, QStringLiteral("ORBEL_COLOR_SCHEME=light")});
     QVERIFY(app.started());
     QVERIFY(!app.waitFor("first-frame", 60000).isEmpty());
