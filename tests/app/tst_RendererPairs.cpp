@@ -25,6 +25,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -64,7 +65,9 @@ const QStringList onboardingViews{QStringLiteral("onboarding-name"), QStringLite
 
 // How far two pictures of one view drawn by the two renderers are apart. Both are averaged over
 // blocks of 4 × 4 pixels, which evens out the renderers' different smoothing of edges and text; a
-// block differs when one of its colour channels differs by more than `level`. Neighbouring
+// block differs when one of its colour channels differs by more than `level` however the second
+// picture is moved by up to a pixel each way (the renderers round some edges and circles to
+// neighbouring pixels: a play button one pixel to the right is the same button). Neighbouring
 // differing blocks make a region; the largest region, in blocks, is the measure.
 struct Difference
 {
@@ -76,9 +79,10 @@ struct Difference
 
 constexpr int block = 4;
 constexpr int level = 24;
-// A missing rounded corner of a cover (10 points of radius) leaves about 4 differing blocks, a
-// missing shadow or cover tens to hundreds. Smoothing and text alone leave regions of 1 or 2.
-constexpr int regionLimit = 3;
+// Once a pixel's move is allowed for, smoothing and text leave no block apart, while a missing
+// rounded corner of a cover (10 points of radius) leaves one at each corner and a missing shadow or
+// cover tens to hundreds (see `comparison`).
+constexpr int regionLimit = 0;
 
 Difference compare(const QImage &first, const QImage &second)
 {
@@ -88,21 +92,33 @@ Difference compare(const QImage &first, const QImage &second)
     const int columns = a.width() / block;
     const int rows = a.height() / block;
     QList<bool> differs(qsizetype(columns) * rows, false);
+    // The block's channel sums in a picture, its pixels moved by (dx, dy) and kept inside.
+    const auto blockSums = [](const QImage &image, int bx, int by, int dx, int dy, int sums[3]) {
+        sums[0] = sums[1] = sums[2] = 0;
+        for (int y = by * block; y < (by + 1) * block; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(std::clamp(y + dy, 0, image.height() - 1)));
+            for (int x = bx * block; x < (bx + 1) * block; ++x) {
+                const QRgb pixel = line[std::clamp(x + dx, 0, image.width() - 1)];
+                sums[0] += qRed(pixel), sums[1] += qGreen(pixel), sums[2] += qBlue(pixel);
+            }
+        }
+    };
     for (int by = 0; by < rows; ++by) {
         for (int bx = 0; bx < columns; ++bx) {
-            int sums[2][3] = {{0, 0, 0}, {0, 0, 0}};
-            for (int y = by * block; y < (by + 1) * block; ++y) {
-                const auto *lineA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-                const auto *lineB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-                for (int x = bx * block; x < (bx + 1) * block; ++x) {
-                    sums[0][0] += qRed(lineA[x]), sums[0][1] += qGreen(lineA[x]), sums[0][2] += qBlue(lineA[x]);
-                    sums[1][0] += qRed(lineB[x]), sums[1][1] += qGreen(lineB[x]), sums[1][2] += qBlue(lineB[x]);
+            int first[3];
+            blockSums(a, bx, by, 0, 0, first);
+            int closest = INT_MAX;
+            for (int dy = -1; dy <= 1 && closest > level; ++dy) {
+                for (int dx = -1; dx <= 1 && closest > level; ++dx) {
+                    int second[3];
+                    blockSums(b, bx, by, dx, dy, second);
+                    int worst = 0;
+                    for (int c = 0; c < 3; ++c)
+                        worst = std::max(worst, std::abs(first[c] - second[c]) / (block * block));
+                    closest = std::min(closest, worst);
                 }
             }
-            int worst = 0;
-            for (int c = 0; c < 3; ++c)
-                worst = std::max(worst, std::abs(sums[0][c] - sums[1][c]) / (block * block));
-            differs[qsizetype(by) * columns + bx] = worst > level;
+            differs[qsizetype(by) * columns + bx] = closest > level;
         }
     }
     // Regions of neighbouring differing blocks (eight neighbours).
@@ -274,6 +290,8 @@ class RendererPairsTest : public AppFixture
     Q_OBJECT
 
 private slots:
+    void comparison_data();
+    void comparison();
     void initTestCase();
     void mainWindow_data();
     void mainWindow();
@@ -285,6 +303,51 @@ private slots:
 private:
     void widgetHosts(AppRun &app);
 };
+
+// The measure itself, on pictures drawn here: what a renderer's rounding does passes, what a lost
+// corner, cover or shadow does fails.
+void RendererPairsTest::comparison_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("alike");
+    QTest::newRow("the same") << "same" << true;
+    QTest::newRow("moved by a pixel") << "moved" << true;
+    QTest::newRow("square corners") << "square" << false;
+    QTest::newRow("no cover") << "no cover" << false;
+    QTest::newRow("no shadow") << "no shadow" << false;
+}
+
+void RendererPairsTest::comparison()
+{
+    QFETCH(QString, second);
+    QFETCH(bool, alike);
+    // A 120-pixel cover with 10-pixel corners and a soft shadow on a light page.
+    const auto draw = [](const QString &variant) {
+        QImage image(240, 200, QImage::Format_RGB32);
+        image.fill(QColor(0xf4, 0xf4, 0xf5));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QPointF at = variant == QLatin1String("moved") ? QPointF(61, 41) : QPointF(60, 40);
+        if (variant != QLatin1String("no shadow")) {
+            for (int ring = 12; ring > 0; --ring) {
+                painter.setBrush(QColor(0, 0, 0, 6));
+                painter.drawRoundedRect(QRectF(at + QPointF(-ring / 2.0, 6 - ring / 2.0), QSizeF(120 + ring, 120 + ring)), 10 + ring, 10 + ring);
+            }
+        }
+        if (variant != QLatin1String("no cover")) {
+            painter.setBrush(QColor(0x7c, 0x2d, 0x12));
+            const QRectF cover(at, QSizeF(120, 120));
+            if (variant == QLatin1String("square"))
+                painter.drawRect(cover);
+            else
+                painter.drawRoundedRect(cover, 10, 10);
+        }
+        return image;
+    };
+    const Difference difference = compare(draw(QStringLiteral("same")), draw(second));
+    QCOMPARE(difference.largestRegion <= regionLimit, alike);
+}
 
 void RendererPairsTest::initTestCase()
 {
