@@ -26,6 +26,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSocketNotifier>
+#include <QStyleHints>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -270,6 +271,10 @@ Automation::Automation(OrbelApp *app, QObject *parent)
     : QObject(parent)
     , m_app(app)
 {
+    // Pictures compared between runs want a text cursor that does not blink: with this, a focused
+    // field shows its cursor steadily.
+    if (qgetenv("ORBEL_STEADY_CARET") == "1")
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
     connect(app, &OrbelApp::viewShown, this, [this](const QString &name) {
         if (name == QLatin1String("main"))
             m_mainShown = true;

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -79,10 +80,12 @@ struct Difference
 
 constexpr int block = 4;
 constexpr int level = 24;
-// Once a pixel's move is allowed for, smoothing and text leave no block apart, while a missing
-// rounded corner of a cover (10 points of radius) leaves one at each corner and a missing shadow or
-// cover tens to hundreds (see `comparison`).
-constexpr int regionLimit = 0;
+// Once a pixel's move is allowed for, smoothing leaves no block apart and text at most two side by
+// side (glyphs placed on other fractions of a pixel), while a missing rounded corner of a card or a
+// large cover (16 pixels of radius) leaves a region of three or more at each corner, and a missing
+// shadow or cover tens to hundreds (see `comparison`). A smaller corner of 10 pixels leaves one
+// block: that is below what this measure tells from text.
+constexpr int regionLimit = 2;
 
 Difference compare(const QImage &first, const QImage &second)
 {
@@ -313,6 +316,7 @@ void RendererPairsTest::comparison_data()
     QTest::newRow("the same") << "same" << true;
     QTest::newRow("moved by a pixel") << "moved" << true;
     QTest::newRow("square corners") << "square" << false;
+    QTest::newRow("text one pixel wider") << "wider text" << true;
     QTest::newRow("no cover") << "no cover" << false;
     QTest::newRow("no shadow") << "no shadow" << false;
 }
@@ -321,7 +325,7 @@ void RendererPairsTest::comparison()
 {
     QFETCH(QString, second);
     QFETCH(bool, alike);
-    // A 120-pixel cover with 10-pixel corners and a soft shadow on a light page.
+    // A 120-pixel cover with 16-pixel corners and a soft shadow on a light page, and a title.
     const auto draw = [](const QString &variant) {
         QImage image(240, 200, QImage::Format_RGB32);
         image.fill(QColor(0xf4, 0xf4, 0xf5));
@@ -332,7 +336,7 @@ void RendererPairsTest::comparison()
         if (variant != QLatin1String("no shadow")) {
             for (int ring = 12; ring > 0; --ring) {
                 painter.setBrush(QColor(0, 0, 0, 6));
-                painter.drawRoundedRect(QRectF(at + QPointF(-ring / 2.0, 6 - ring / 2.0), QSizeF(120 + ring, 120 + ring)), 10 + ring, 10 + ring);
+                painter.drawRoundedRect(QRectF(at + QPointF(-ring / 2.0, 6 - ring / 2.0), QSizeF(120 + ring, 120 + ring)), 16 + ring, 16 + ring);
             }
         }
         if (variant != QLatin1String("no cover")) {
@@ -341,8 +345,14 @@ void RendererPairsTest::comparison()
             if (variant == QLatin1String("square"))
                 painter.drawRect(cover);
             else
-                painter.drawRoundedRect(cover, 10, 10);
+                painter.drawRoundedRect(cover, 16, 16);
         }
+        QFont font;
+        font.setPixelSize(13);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, variant == QLatin1String("wider text") ? 0.12 : 0);
+        painter.setFont(font);
+        painter.setPen(QColor(0x18, 0x18, 0x1b));
+        painter.drawText(QPointF(60, 185), QStringLiteral("Apple Music"));
         return image;
     };
     const Difference difference = compare(draw(QStringLiteral("same")), draw(second));
@@ -370,7 +380,7 @@ void RendererPairsTest::mainWindow()
     standin().setSettings(QJsonObject{{"newDeviceProviders", QJsonArray{"deezer"}}});
     AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}, {"reduceMotion", true}},
                {QStringLiteral("ORBEL_RENDERER=") + renderer, QStringLiteral("ORBEL_COLOR_SCHEME=light"),
-                QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+                QStringLiteral("ORBEL_REDUCE_MOTION=1"), QStringLiteral("ORBEL_STEADY_CARET=1")});
     QVERIFY(app.started());
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
     app.send("renderer");
@@ -479,7 +489,7 @@ void RendererPairsTest::onboarding()
     QFETCH(QString, renderer);
     AppRun app(standin(), QJsonObject{{"language", "fr"}, {"reduceMotion", true}},
                {QStringLiteral("ORBEL_RENDERER=") + renderer, QStringLiteral("ORBEL_COLOR_SCHEME=light"),
-                QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+                QStringLiteral("ORBEL_REDUCE_MOTION=1"), QStringLiteral("ORBEL_STEADY_CARET=1")});
     QVERIFY(app.started());
     QVERIFY2(!app.waitFor("view onboarding", 60000).isEmpty(), app.views().join(' ').constData());
     QVERIFY(app.waitShown("nameField"));

@@ -259,9 +259,10 @@ void MainWindowTest::screenReaderPressActsAsAClick()
     app.send("key Ctrl+,");
     QCOMPARE(app.waitFor("key", 5000), QByteArray("keyed"));
     QVERIFY(routeBecomes([](const QString &route) { return route.startsWith(QLatin1String("route Settings")); }));
-    QVERIFY(!app.storedSettings().contains(QStringLiteral("rememberVolume")));
-    QVERIFY(press(QStringLiteral("Retenir le volume"), QString(), QStringLiteral("Toggle")));
-    QTRY_COMPARE_WITH_TIMEOUT(app.storedSettings().value(QStringLiteral("rememberVolume")), QJsonValue(false), 10000);
+    // (One at the top of the page: a screen reader acts on what shows.)
+    QVERIFY(!app.storedSettings().contains(QStringLiteral("reduceMotion")));
+    QVERIFY(press(QStringLiteral("Réduire les animations"), QString(), QStringLiteral("Toggle")));
+    QTRY_COMPARE_WITH_TIMEOUT(app.storedSettings().value(QStringLiteral("reduceMotion")), QJsonValue(true), 10000);
 }
 
 void MainWindowTest::screenshots_data()
