@@ -3,25 +3,18 @@
 #include "core/Network.h"
 #include "design/EffectImages.h"
 #include "design/ImageEffects.h"
+#include "design/PreparedImages.h"
 
-#include <QCache>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QNetworkReply>
-#include <QPointer>
-#include <QQuickTextureFactory>
 #include <QThread>
-#include <QThreadPool>
 #include <QUrlQuery>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace {
@@ -30,69 +23,6 @@ namespace {
 constexpr int maxSide = 4096;
 constexpr qint64 cacheKiB = 48 * 1024;
 constexpr int fetchTimeoutMs = 30'000;
-
-class EffectImageResponse;
-
-// Where a finished image goes: the response while it lives. The response clears it when it is
-// destroyed, so work that finishes later delivers to nobody; a cancelled one still wants its
-// answer (the engine waits for it) but no longer the image.
-struct Slot
-{
-    QMutex mutex;
-    EffectImageResponse *response = nullptr;
-    bool cancelled = false;
-
-    bool wanted()
-    {
-        QMutexLocker lock(&mutex);
-        return response && !cancelled;
-    }
-};
-
-class EffectImageResponse : public QQuickImageResponse
-{
-public:
-    EffectImageResponse() : m_slot(std::make_shared<Slot>()) { m_slot->response = this; }
-    ~EffectImageResponse() override
-    {
-        QMutexLocker lock(&m_slot->mutex);
-        m_slot->response = nullptr;
-    }
-
-    std::shared_ptr<Slot> slot() const { return m_slot; }
-
-    void cancel() override
-    {
-        QMutexLocker lock(&m_slot->mutex);
-        m_slot->cancelled = true;
-    }
-
-    QQuickTextureFactory *textureFactory() const override
-    {
-        return m_image.isNull() ? nullptr : QQuickTextureFactory::textureFactoryForImage(m_image);
-    }
-    QString errorString() const override { return m_error; }
-
-    // From any thread: the result reaches the response on its own thread, where it finishes.
-    static void deliver(const std::shared_ptr<Slot> &slot, const QImage &image, const QString &error)
-    {
-        QMutexLocker lock(&slot->mutex);
-        if (!slot->response)
-            return;
-        // Queued to the response itself: should it be deleted first, the call is dropped with it.
-        EffectImageResponse *response = slot->response;
-        QMetaObject::invokeMethod(response, [response, image, error] {
-            response->m_image = image;
-            response->m_error = error.isEmpty() && image.isNull() ? QStringLiteral("no image") : error;
-            emit response->finished();
-        }, Qt::QueuedConnection);
-    }
-
-private:
-    std::shared_ptr<Slot> m_slot;
-    QImage m_image;
-    QString m_error;
-};
 
 enum class Operation { rounded, blurred, box, shadow, tint };
 
@@ -257,173 +187,98 @@ QImage make(const Request &r, const QByteArray &data)
     return {};
 }
 
-// The process's effect work: the cache, the requests waiting for an image being made, the pool.
-class Work
+// Where the bytes of a source arrive: on whichever thread they arrive on.
+using Loaded = std::function<void(const QByteArray &, const QString &)>;
+
+// The process's effect images: the cache, the requests waiting for an image being made, the pool.
+PreparedImages &work()
 {
-public:
-    static Work &instance()
-    {
-        static Work work;
-        return work;
-    }
+    // Half the cores, two to four: the effects must not crowd out the rest of the app.
+    static PreparedImages images(cacheKiB, std::clamp(QThread::idealThreadCount() / 2, 2, 4));
+    return images;
+}
 
-    void request(const QString &key, const Request &r, const std::shared_ptr<Slot> &slot)
-    {
-        {
-            QMutexLocker lock(&m_mutex);
-            if (const QImage *cached = m_cache.object(key)) {
-                EffectImageResponse::deliver(slot, *cached, {});
-                return;
-            }
-            auto waiting = m_waiting.find(key);
-            if (waiting != m_waiting.end()) {
-                waiting->append(slot);
-                return;
-            }
-            m_waiting.insert(key, {slot});
-        }
-        if (r.operation == Operation::box) {
-            m_pool.start([this, key, r] {
-                if (!dropUnwanted(key))
-                    finish(key, make(r, {}), {});
-            });
-            return;
-        }
-        load(r.source, [this, key, r](const QByteArray &data, const QString &error) {
-            if (!error.isEmpty()) {
-                finish(key, {}, error);
-                return;
-            }
-            m_pool.start([this, key, r, data] {
-                // The view that asked may have moved on (a list scrolled past, a size that changed
-                // again): no image is made for nobody.
-                if (dropUnwanted(key))
-                    return;
-                QImage image = make(r, data);
-                finish(key, image, image.isNull() ? QStringLiteral("not an image") : QString());
-            });
+// The source's bytes, handed to `done` on whichever thread they arrive on.
+void load(const QUrl &source, Loaded done)
+{
+    if (source.scheme() == QLatin1String("qrc")) {
+        work().run([source, done] {
+            QFile file(QLatin1Char(':') + source.path());
+            if (!file.open(QIODevice::ReadOnly))
+                done({}, QStringLiteral("no such resource"));
+            else
+                done(file.readAll(), {});
         });
+        return;
     }
-
-    int prepared() const { return m_prepared.load(); }
-
-    void clear()
-    {
-        QMutexLocker lock(&m_mutex);
-        m_cache.clear();
+    auto *app = QCoreApplication::instance();
+    if (!app) {
+        done({}, QStringLiteral("no application"));
+        return;
     }
+    // The shared manager lives on the GUI thread; its disk cache answers repeated loads.
+    QMetaObject::invokeMethod(app, [source, done] {
+        QNetworkRequest request(source);
+        request.setTransferTimeout(fetchTimeoutMs);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+        // As the image loader does: redirects that stay as safe (no https to http).
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        QNetworkReply *reply = Network::manager().get(request);
+        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
+            reply->deleteLater();
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
+                done({}, QStringLiteral("load failed (%1)").arg(reply->url().host()));
+            else
+                done(reply->readAll(), {});
+        });
+    }, Qt::QueuedConnection);
+}
 
-private:
-    Work()
-    {
-        // Half the cores, two to four: the effects must not crowd out the rest of the app.
-        m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 2, 4));
-        m_cache.setMaxCost(cacheKiB);
+// Begins making the image of `r` for `key`.
+void start(const QString &key, const Request &r)
+{
+    PreparedImages &images = work();
+    if (r.operation == Operation::box) {
+        images.run([&images, key, r] {
+            if (!images.dropUnwanted(key))
+                images.finish(key, make(r, {}));
+        });
+        return;
     }
-
-    // When no response waits for `key` any more, answers them all (cancelled or gone) without an
-    // image and forgets the work; true when it did.
-    bool dropUnwanted(const QString &key)
-    {
-        QList<std::shared_ptr<Slot>> waiters;
-        {
-            QMutexLocker lock(&m_mutex);
-            const auto waiting = m_waiting.constFind(key);
-            if (waiting == m_waiting.cend())
-                return false;
-            for (const auto &slot : *waiting)
-                if (slot->wanted())
-                    return false;
-            waiters = m_waiting.take(key);
-        }
-        for (const auto &slot : waiters)
-            EffectImageResponse::deliver(slot, {}, QStringLiteral("cancelled"));
-        return true;
-    }
-
-    using Loaded = std::function<void(const QByteArray &, const QString &)>;
-
-    // The source's bytes, handed to `done` on whichever thread they arrive on.
-    void load(const QUrl &source, Loaded done)
-    {
-        if (source.scheme() == QLatin1String("qrc")) {
-            m_pool.start([source, done] {
-                QFile file(QLatin1Char(':') + source.path());
-                if (!file.open(QIODevice::ReadOnly))
-                    done({}, QStringLiteral("no such resource"));
-                else
-                    done(file.readAll(), {});
-            });
+    load(r.source, [&images, key, r](const QByteArray &data, const QString &error) {
+        if (!error.isEmpty()) {
+            images.finish(key, {}, error);
             return;
         }
-        auto *app = QCoreApplication::instance();
-        if (!app) {
-            done({}, QStringLiteral("no application"));
-            return;
-        }
-        // The shared manager lives on the GUI thread; its disk cache answers repeated loads.
-        QMetaObject::invokeMethod(app, [source, done] {
-            QNetworkRequest request(source);
-            request.setTransferTimeout(fetchTimeoutMs);
-            request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-            // As the image loader does: redirects that stay as safe (no https to http).
-            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                 QNetworkRequest::NoLessSafeRedirectPolicy);
-            QNetworkReply *reply = Network::manager().get(request);
-            QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
-                reply->deleteLater();
-                const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
-                    done({}, QStringLiteral("load failed (%1)").arg(reply->url().host()));
-                else
-                    done(reply->readAll(), {});
-            });
-        }, Qt::QueuedConnection);
-    }
-
-    void finish(const QString &key, const QImage &image, const QString &error)
-    {
-        QList<std::shared_ptr<Slot>> waiters;
-        {
-            QMutexLocker lock(&m_mutex);
-            waiters = m_waiting.take(key);
-            if (!image.isNull()) {
-                ++m_prepared;
-                m_cache.insert(key, new QImage(image), std::max<qint64>(1, image.sizeInBytes() / 1024));
-            }
-        }
-        for (const auto &slot : waiters)
-            EffectImageResponse::deliver(slot, image, error);
-    }
-
-    QMutex m_mutex;
-    QCache<QString, QImage> m_cache;
-    QHash<QString, QList<std::shared_ptr<Slot>>> m_waiting;
-    std::atomic<int> m_prepared{0};
-    QThreadPool m_pool;
-};
+        images.run([&images, key, r, data] {
+            // The view that asked may have moved on (a list scrolled past, a size that changed
+            // again): no image is made for nobody.
+            if (images.dropUnwanted(key))
+                return;
+            const QImage image = make(r, data);
+            images.finish(key, image, image.isNull() ? QStringLiteral("not an image") : QString());
+        });
+    });
+}
 
 } // namespace
 
 QQuickImageResponse *EffectImageProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
 {
-    auto *response = new EffectImageResponse;
     const auto request = parse(id, requestedSize);
-    if (!request) {
-        EffectImageResponse::deliver(response->slot(), {}, QStringLiteral("not an effect image address"));
-        return response;
-    }
+    if (!request)
+        return PreparedImages::failed(QStringLiteral("not an effect image address"));
     const QString key = id + QStringLiteral("@%1x%2").arg(request->pixels.width()).arg(request->pixels.height());
-    Work::instance().request(key, *request, response->slot());
-    return response;
+    return work().respond(key, [key, r = *request] { start(key, r); });
 }
 
 int EffectImageProvider::preparedCount()
 {
-    return Work::instance().prepared();
+    return work().prepared();
 }
 
 void EffectImageProvider::clearCache()
 {
-    Work::instance().clear();
+    work().clear();
 }

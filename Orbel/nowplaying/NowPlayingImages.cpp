@@ -1,13 +1,13 @@
 #include "nowplaying/NowPlayingImages.h"
 
 #include "core/MusicProvider.h"
+#include "design/PreparedImages.h"
 #include "design/Theme.h"
 #include "nowplaying/CoverImages.h"
 #include "nowplaying/RecordFaces.h"
 #include "nowplaying/VinylStyle.h"
 
 #include <QCache>
-#include <QCoreApplication>
 #include <QHash>
 #include <QImageReader>
 #include <QLinearGradient>
@@ -15,13 +15,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QQmlEngine>
-#include <QQuickTextureFactory>
-#include <QThreadPool>
 #include <QUrlQuery>
 
-#include <atomic>
 #include <cmath>
-#include <memory>
 #include <optional>
 
 namespace {
@@ -29,53 +25,6 @@ namespace {
 // The largest side an image is made at, whatever the address asks.
 constexpr int maxSide = 4096;
 constexpr qint64 cacheKiB = 32 * 1024;
-
-class Response;
-
-// Where a finished image goes: the response while it lives (cleared when it is destroyed, so work
-// that ends later delivers to nobody).
-struct Slot
-{
-    QMutex mutex;
-    Response *response = nullptr;
-};
-
-class Response : public QQuickImageResponse
-{
-public:
-    Response() : m_slot(std::make_shared<Slot>()) { m_slot->response = this; }
-    ~Response() override
-    {
-        QMutexLocker lock(&m_slot->mutex);
-        m_slot->response = nullptr;
-    }
-    std::shared_ptr<Slot> slot() const { return m_slot; }
-
-    QQuickTextureFactory *textureFactory() const override
-    {
-        return m_image.isNull() ? nullptr : QQuickTextureFactory::textureFactoryForImage(m_image);
-    }
-    QString errorString() const override { return m_error; }
-
-    // From any thread; the response finishes on its own thread.
-    static void deliver(const std::shared_ptr<Slot> &slot, const QImage &image)
-    {
-        QMutexLocker lock(&slot->mutex);
-        if (!slot->response)
-            return;
-        Response *response = slot->response;
-        QMetaObject::invokeMethod(response, [response, image] {
-            response->m_image = image;
-            response->m_error = image.isNull() ? QStringLiteral("no image") : QString();
-            emit response->finished();
-        }, Qt::QueuedConnection);
-    }
-
-private:
-    std::shared_ptr<Slot> m_slot;
-    QImage m_image;
-    QString m_error;
-};
 
 enum class Operation { face, grooves, sheen, discShadow, lyricsEdge };
 
@@ -292,94 +241,37 @@ QImage make(const Request &r, const QImage &cover)
 
 // The process's turntable images: the cache, the requests waiting for an image being made, the
 // threads that make them.
-class Work
+PreparedImages &work()
 {
-public:
-    static Work &instance()
-    {
-        static Work work;
-        return work;
+    static PreparedImages images(cacheKiB, 2);
+    return images;
+}
+
+// Makes the image of `r` for `key` on the pool, unless nobody wants it any more.
+void makeOnPool(const QString &key, const Request &r, const QImage &cover)
+{
+    PreparedImages &images = work();
+    images.run([&images, key, r, cover] {
+        if (!images.dropUnwanted(key))
+            images.finish(key, make(r, cover));
+    });
+}
+
+// Begins making the image of `r` for `key`: at once, or once its cover has come.
+void start(const QString &key, const Request &r)
+{
+    if ((r.operation != Operation::face && r.operation != Operation::lyricsEdge) || r.cover.isEmpty()) {
+        makeOnPool(key, r, {});
+        return;
     }
-
-    void request(const QString &key, const Request &r, const std::shared_ptr<Slot> &slot)
-    {
-        {
-            QMutexLocker lock(&m_mutex);
-            if (const QImage *cached = m_cache.object(key)) {
-                Response::deliver(slot, *cached);
-                return;
-            }
-            auto waiting = m_waiting.find(key);
-            if (waiting != m_waiting.end()) {
-                waiting->append(slot);
-                return;
-            }
-            m_waiting.insert(key, {slot});
-        }
-        if ((r.operation != Operation::face && r.operation != Operation::lyricsEdge) || r.cover.isEmpty()) {
-            m_pool.start([this, key, r] { finish(key, make(r, {})); });
-            return;
-        }
-        if (r.operation == Operation::lyricsEdge) {
-            CoverImages::blurred(r.cover, r.backdrop, backdropPixels(r), NowPlayingImages::backdropBlur,
-                                 [this, key, r](const QImage &blurred) {
-                m_pool.start([this, key, r, blurred] { finish(key, make(r, blurred)); });
-            });
-            return;
-        }
-        const VinylStyle style = VinylStyle::named(r.style);
-        // A cover that cannot be had leaves the gradient: the face is made all the same.
-        CoverImages::circle(r.cover, coverPixels(r, style), [this, key, r](const QImage &cover) {
-            m_pool.start([this, key, r, cover] { finish(key, make(r, cover)); });
-        });
+    const auto made = [key, r](const QImage &cover) { makeOnPool(key, r, cover); };
+    if (r.operation == Operation::lyricsEdge) {
+        CoverImages::blurred(r.cover, r.backdrop, backdropPixels(r), NowPlayingImages::backdropBlur, made);
+        return;
     }
-
-    int prepared() const { return m_prepared.load(); }
-
-    void clear()
-    {
-        QMutexLocker lock(&m_mutex);
-        m_cache.clear();
-    }
-
-private:
-    Work()
-    {
-        m_pool.setMaxThreadCount(2);
-        m_cache.setMaxCost(cacheKiB);
-        // Work still queued when the application ends is dropped, and what runs is awaited, while
-        // the application still exists: painting during the static teardown that follows would
-        // reach the painter's shared state after it is gone.
-        qAddPostRoutine([] { instance().stop(); });
-    }
-
-    void stop()
-    {
-        m_pool.clear();
-        m_pool.waitForDone();
-    }
-
-    void finish(const QString &key, const QImage &image)
-    {
-        QList<std::shared_ptr<Slot>> waiters;
-        {
-            QMutexLocker lock(&m_mutex);
-            waiters = m_waiting.take(key);
-            if (!image.isNull()) {
-                ++m_prepared;
-                m_cache.insert(key, new QImage(image), std::max<qint64>(1, image.sizeInBytes() / 1024));
-            }
-        }
-        for (const auto &slot : waiters)
-            Response::deliver(slot, image);
-    }
-
-    QMutex m_mutex;
-    QCache<QString, QImage> m_cache;
-    QHash<QString, QList<std::shared_ptr<Slot>>> m_waiting;
-    std::atomic<int> m_prepared{0};
-    QThreadPool m_pool;
-};
+    // A cover that cannot be had leaves the gradient: the face is made all the same.
+    CoverImages::circle(r.cover, coverPixels(r, VinylStyle::named(r.style)), made);
+}
 
 } // namespace
 
@@ -464,23 +356,19 @@ QUrl NowPlayingImages::lyricsEdge(const QUrl &cover, qreal backdropWidth, qreal 
 
 QQuickImageResponse *NowPlayingImageProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
 {
-    auto *response = new Response;
     const auto request = parse(id, requestedSize);
-    if (!request) {
-        Response::deliver(response->slot(), {});
-        return response;
-    }
+    if (!request)
+        return PreparedImages::failed({});
     const QString key = id + QStringLiteral("@%1x%2").arg(request->pixels).arg(requestedSize.height());
-    Work::instance().request(key, *request, response->slot());
-    return response;
+    return work().respond(key, [key, r = *request] { start(key, r); });
 }
 
 int NowPlayingImageProvider::preparedCount()
 {
-    return Work::instance().prepared();
+    return work().prepared();
 }
 
 void NowPlayingImageProvider::clearCache()
 {
-    Work::instance().clear();
+    work().clear();
 }
