@@ -102,12 +102,8 @@ void AppLaunchTest::splashShowsItsVideo()
     const QString file = QDir(screenshotFolder()).filePath(QStringLiteral("splash-%1.png").arg(renderer));
     int ink = 0;
     QColor corner;
-    for (int attempt = 0; attempt < 60 && ink < 400 && !app.views().contains("launch"); ++attempt) {
-        QFile::remove(file);
-        app.send("grab " + file.toUtf8());
-        QCOMPARE(app.waitFor("grab", 10000), QByteArray("grabbed"));
-        const QImage image = QImage(file).convertToFormat(QImage::Format_RGB32);
-        QVERIFY(!image.isNull());
+    const QImage last = app.grabUntil(file, [&](const QImage &grabbed) {
+        const QImage image = grabbed.convertToFormat(QImage::Format_RGB32);
         ink = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
@@ -117,8 +113,9 @@ void AppLaunchTest::splashShowsItsVideo()
             }
         }
         corner = image.pixelColor(4, 4);
-        QTest::qWait(100);
-    }
+        return ink >= 400 || app.views().contains("launch");
+    }, 60, 100);
+    QVERIFY(!last.isNull());
     QVERIFY2(ink >= 400, qPrintable(QStringLiteral("no video frame showed under the %1 renderer (%2)").arg(renderer, file)));
     QVERIFY2(std::abs(corner.red() - background.red()) <= 4 && std::abs(corner.green() - background.green()) <= 4
                  && std::abs(corner.blue() - background.blue()) <= 4,

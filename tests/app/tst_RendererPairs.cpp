@@ -197,27 +197,6 @@ QImage sideBySide(const QImage &software, const QImage &hardware, const QImage &
     return out;
 }
 
-// Grabs the window until two grabs in a row are the same picture (images arriving, fades ending),
-// or gives the last one after about 12 s.
-bool grabSettled(AppRun &app, const QString &file)
-{
-    QImage previous;
-    for (int attempt = 0; attempt < 24; ++attempt) {
-        QTest::qWait(attempt == 0 ? 800 : 500);
-        QFile::remove(file);
-        app.send("grab " + file.toUtf8());
-        if (app.waitFor("grab", 15000) != "grabbed")
-            return false;
-        const QImage image(file);
-        if (image.isNull())
-            return false;
-        if (!previous.isNull() && image == previous)
-            return true;
-        previous = image;
-    }
-    return true;
-}
-
 // The top-level window of a process on the X server, once it is mapped.
 std::optional<xcb_window_t> windowOf(xcb_connection_t *connection, qint64 pid)
 {
@@ -389,9 +368,9 @@ void RendererPairsTest::mainWindow()
     QVERIFY(app.libraryLoaded());
 
     QVERIFY(app.clickWhenShown("navListen"));
-    QVERIFY(grabSettled(app, picturePath(QStringLiteral("listen"), renderer)));
+    QVERIFY(!app.grabSettled(picturePath(QStringLiteral("listen"), renderer)).isNull());
     QVERIFY(app.clickWhenShown("playlistRow"));
-    QVERIFY(grabSettled(app, picturePath(QStringLiteral("collection"), renderer)));
+    QVERIFY(!app.grabSettled(picturePath(QStringLiteral("collection"), renderer)).isNull());
 
     // A track of the liked songs, paused once it plays: its cover on the record, the tonearm
     // lifted, nothing turning.
@@ -402,7 +381,7 @@ void RendererPairsTest::mainWindow()
     for (const QString &style : vinylStyles) {
         app.send("vinyl " + style.toUtf8());
         QCOMPARE(app.waitFor("vinyl", 5000), "vinyl " + style.toUtf8());
-        QVERIFY(grabSettled(app, picturePath(QStringLiteral("panel-") + style, renderer)));
+        QVERIFY(!app.grabSettled(picturePath(QStringLiteral("panel-") + style, renderer)).isNull());
     }
     app.send("vinyl classic");
     app.waitFor("vinyl", 5000);
@@ -410,11 +389,11 @@ void RendererPairsTest::mainWindow()
     app.send("key Ctrl+,");
     QCOMPARE(app.waitFor("key", 5000), QByteArray("keyed"));
     QVERIFY(app.waitShown("settingsPage"));
-    QVERIFY(grabSettled(app, picturePath(QStringLiteral("settings"), renderer)));
+    QVERIFY(!app.grabSettled(picturePath(QStringLiteral("settings"), renderer)).isNull());
 
     app.send("lyrics");
     QCOMPARE(app.waitFor("lyrics", 5000), QByteArray("lyrics"));
-    QVERIFY(grabSettled(app, picturePath(QStringLiteral("lyrics"), renderer)));
+    QVERIFY(!app.grabSettled(picturePath(QStringLiteral("lyrics"), renderer)).isNull());
 
     // The widget reads the paused track the app stored; its host runs alone on the screen.
     if (renderer == renderers.last()) {
@@ -493,17 +472,17 @@ void RendererPairsTest::onboarding()
     QVERIFY(app.started());
     QVERIFY2(!app.waitFor("view onboarding", 60000).isEmpty(), app.views().join(' ').constData());
     QVERIFY(app.waitShown("nameField"));
-    QVERIFY(grabSettled(app, picturePath(onboardingViews[0], renderer)));
+    QVERIFY(!app.grabSettled(picturePath(onboardingViews[0], renderer)).isNull());
     QVERIFY(app.clickWhenShown("nameField"));
     QVERIFY(app.typeAndReturn("Lea"));
     QVERIFY2(app.waitShown("step2"), "the services step did not show");
-    QVERIFY(grabSettled(app, picturePath(onboardingViews[1], renderer)));
+    QVERIFY(!app.grabSettled(picturePath(onboardingViews[1], renderer)).isNull());
     QVERIFY(app.clickWhenShown("servicesLater"));
     QVERIFY2(app.waitShown("step3"), "the vinyl step did not show");
-    QVERIFY(grabSettled(app, picturePath(onboardingViews[2], renderer)));
+    QVERIFY(!app.grabSettled(picturePath(onboardingViews[2], renderer)).isNull());
     QVERIFY(app.clickWhenShown("vinylContinue"));
     QVERIFY2(app.waitShown("step4"), "the ready step did not show");
-    QVERIFY(grabSettled(app, picturePath(onboardingViews[3], renderer)));
+    QVERIFY(!app.grabSettled(picturePath(onboardingViews[3], renderer)).isNull());
 }
 
 void RendererPairsTest::pairsMatch_data()

@@ -178,9 +178,35 @@ QImage AppRun::grab(const QString &file)
 {
     QFile::remove(file);
     send("grab " + file.toUtf8());
-    if (waitFor("grab", 10000) != "grabbed")
+    if (waitFor("grab", 15000) != "grabbed")
         return {};
     return QImage(file);
+}
+
+QImage AppRun::grabUntil(const QString &file, const std::function<bool(const QImage &)> &enough, int attempts,
+                         int pauseMs)
+{
+    QImage image;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (attempt > 0)
+            QTest::qWait(pauseMs);
+        image = grab(file);
+        if (image.isNull() || enough(image))
+            break;
+    }
+    return image;
+}
+
+QImage AppRun::grabSettled(const QString &file)
+{
+    // The first look waits for the view just opened to start settling.
+    QTest::qWait(800);
+    QImage previous;
+    return grabUntil(file, [&previous](const QImage &image) {
+        const bool same = !previous.isNull() && image == previous;
+        previous = image;
+        return same;
+    }, 24, 500);
 }
 
 QByteArray AppRun::route()

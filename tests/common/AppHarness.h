@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 class Standin;
 
 // The application binary in a session of its own (private bus and keyring, throwaway settings
@@ -50,8 +52,15 @@ public:
     // The settings file of this run as the app last wrote it (empty when there is none).
     QJsonObject storedSettings() const;
     // Saves a picture of the window to `file` (replacing it) and answers it; a null image when the
-    // app grabbed nothing within ten seconds.
+    // app grabbed nothing within fifteen seconds.
     QImage grab(const QString &file);
+    // Grabs the window every `pauseMs` until `enough` accepts a picture, or `attempts` times;
+    // answers the last picture (a null image when a grab failed).
+    QImage grabUntil(const QString &file, const std::function<bool(const QImage &)> &enough, int attempts,
+                     int pauseMs);
+    // Grabs the window until two grabs in a row are the same picture (images arriving, fades
+    // ending), or answers the last one after about 12 s.
+    QImage grabSettled(const QString &file);
     // Types `text` (letters, digits, punctuation) into the focused item, then Return.
     bool typeAndReturn(const QByteArray &text);
     QByteArray stderrText();
