@@ -26,17 +26,26 @@ Item {
     // The present time in milliseconds; tests give a clock of their own.
     property var now: () => Date.now()
 
-    // The slow zoom of the active backdrop (8 s to its full size) is taken at the carousel's beat
-    // rather than at every frame: each step is a fraction of a point, and every frame of a moving
-    // panel repaints the whole window. While the beat holds (pointer on the panel, reduced motion)
-    // a zoom under way still steps at the same rate.
+    // The slow zoom of the active backdrop (8 s to its full size) is taken every fourth beat of
+    // the carousel (0.4 s) rather than at every frame: each step repaints the whole panel, and
+    // moves the blurred picture by about a point at the panel's edges, which a blur that wide
+    // does not show. While the beat holds (pointer on the panel, reduced motion) a zoom under way
+    // still steps at the same rate.
+    readonly property int zoomEvery: 4
+    property int beatsSinceZoom: 0
     property real zoomClock: now()
     // When the zoom of the active backdrop is over.
     property real zoomEnd: 0
     readonly property bool zooming: zoomClock < zoomEnd
     function stepZoom() { zoomClock = now() }
+    function beat() {
+        if (++beatsSinceZoom >= zoomEvery) {
+            beatsSinceZoom = 0
+            stepZoom()
+        }
+    }
     Timer {
-        interval: 100   // the carousel's beat
+        interval: 100 * hero.zoomEvery
         repeat: true
         running: hero.zooming && heroModel.shown && !heroModel.ticking
         onTriggered: hero.stepZoom()
@@ -54,7 +63,7 @@ Item {
         // The beat runs only while the panel can be seen.
         shown: hero.running && hero.visible && !!hero.Window.window && hero.Window.window.visible
                && hero.Window.visibility !== Window.Minimized
-        onElapsedChanged: hero.stepZoom()
+        onElapsedChanged: hero.beat()
     }
 
     HoverHandler {
