@@ -15,7 +15,7 @@ splash() { # name background ink
   ffmpeg -hide_banner -loglevel error -y \
     -f lavfi -i "color=c=${bg}:s=420x530:r=30:d=1.6,format=rgb24" \
     -vf "geq=r='if(lt(abs(hypot(X-210,Y-250)-(40+90*min(T/0.9,1))),2.5*min(T/0.4,1)*(1-min(max(T-1.1,0)/0.5,1))),${ink}_r,r(X,Y))':g='if(lt(abs(hypot(X-210,Y-250)-(40+90*min(T/0.9,1))),2.5*min(T/0.4,1)*(1-min(max(T-1.1,0)/0.5,1))),${ink}_g,g(X,Y))':b='if(lt(abs(hypot(X-210,Y-250)-(40+90*min(T/0.9,1))),2.5*min(T/0.4,1)*(1-min(max(T-1.1,0)/0.5,1))),${ink}_b,b(X,Y))',drawtext=fontfile=${font}:text=Orbel:fontsize=44:fontcolor=${ink}:x=(w-text_w)/2:y=250-text_h/2-4:alpha='min(max(t-0.3,0)/0.6,1)',format=yuv420p" \
-    -c:v libx264 -preset veryslow -crf 30 -movflags +faststart -an "$out/videos/$name.mp4"
+    -c:v libvpx-vp9 -crf 40 -b:v 0 -row-mt 1 -movflags +faststart -an "$out/videos/$name.mp4"
 }
 # geq needs the ink as separate channel values.
 ink_light_r=24 ink_light_g=24 ink_light_b=27
