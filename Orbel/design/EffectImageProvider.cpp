@@ -165,14 +165,13 @@ QImage make(const Request &r, const QByteArray &data)
         return roundedCut(decodeFilled(data, r.pixels), r.radius * r.scale, r.border, r.borderWidth * r.scale);
     case Operation::blurred: {
         const qreal sigma = r.blur / 3 * r.scale;
-        // A wide blur is taken on a smaller decode and brought back to the size shown.
+        // A wide blur is taken on a smaller decode.
         const qreal reduce = std::max(qreal(1), sigma / 4);
         const QSize small(std::max(1, int(std::lround(r.pixels.width() / reduce))),
                           std::max(1, int(std::lround(r.pixels.height() / reduce))));
-        QImage image = saturated(blurred(decodeFilled(data, small), sigma / reduce, Edges::extend), r.saturation);
-        if (image.isNull() || image.size() == r.pixels)
-            return image;
-        return image.scaled(r.pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // It stays at that size: a blur this wide has no detail that the view's own smooth
+        // scaling would lose, and the image costs a fraction of the memory.
+        return saturated(blurred(decodeFilled(data, small), sigma / reduce, Edges::extend), r.saturation);
     }
     case Operation::box:
         return boxShadow(BoxShadow{r.radius, r.blur, r.spread}, r.points, r.color);

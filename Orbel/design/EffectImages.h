@@ -34,6 +34,8 @@ class QJSEngine;
 //       blur, as FastBlur's radius: a Gaussian of deviation radius / 3), then its saturation scaled
 //       by `saturation` (1, the default, leaves it; 1.5 is half as saturated again; 0 is grey).
 //       Its edges keep their colour: scale the `Image` up to hide them if wanted.
+//       A blur of more than 12 pixels comes smaller than asked, by its deviation over 4 pixels
+//       (a blur that wide has no detail to lose): the `Image` scales it to its size.
 //   boxShadow(radius, blur, spread, color)
 //       The nine-patch shadow of a rounded rectangle of corner radius `radius`: the shape grown by
 //       `spread`, blurred by `blur` points (as DropShadow's radius), in `color`. For a

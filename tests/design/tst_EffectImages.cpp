@@ -143,8 +143,9 @@ void EffectImagesTest::operations_data()
     QTest::newRow("one requested side gives the other by aspect")
         << m_images.rounded(photo, 160, 80, 8) << QSize(320, 0) << QSize(320, 160)
         << Probes{{{0.5, 0.5}, 255, 255}} << QColor();
+    // A deviation of 16 pixels: the image comes at a quarter of the size, for the view to scale.
     QTest::newRow("blurred, opaque to its edges")
-        << m_images.blurred(art(), 120, 60, 48, 1.5) << QSize() << QSize(120, 60)
+        << m_images.blurred(art(), 120, 60, 48, 1.5) << QSize() << QSize(30, 15)
         << Probes{{{0, 0}, 255, 255}, {{0.999, 0.999}, 255, 255}, {{0.5, 0.5}, 255, 255}} << QColor();
     // A 40-point shape with a blur of 9 and no spread: 10 points of margin on each side.
     QTest::newRow("box shadow of one size")
