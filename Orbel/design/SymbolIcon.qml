@@ -11,7 +11,8 @@ Image {
     width: size
     height: size
     sourceSize: Qt.size(Math.ceil(size * 2), Math.ceil(size * 2))
-    source: name !== "" ? SymbolIcons.url(name, color) : ""
+    // Drawn only while it shows: a stand-in for an image that may never be missing costs nothing.
+    source: name !== "" && visible ? SymbolIcons.url(name, color) : ""
     fillMode: Image.PreserveAspectFit
     smooth: true
 }
