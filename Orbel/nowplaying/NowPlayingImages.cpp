@@ -188,24 +188,30 @@ std::optional<Request> parse(const QString &id, QSize requested)
     return r;
 }
 
-// A record photograph from the app's images, decoded once and kept for the next sizes.
-QImage photograph(const QString &file)
+// A record photograph from the app's images, reduced to the size it is drawn at on a face of
+// `pixels`; the reduced copies are kept for the next faces (a new cover, a new track), the whole
+// photograph never is.
+QImage photograph(const VinylStyle &style, int pixels)
 {
     static QMutex mutex;
-    static QCache<QString, QImage> photographs(64 * 1024);
+    static QCache<QString, QImage> photographs(4 * 1024);
+    const QSize drawn = RecordFaces::photographPixels(style, pixels);
+    const QString key = style.file() + QStringLiteral("@%1x%2").arg(drawn.width()).arg(drawn.height());
     {
         QMutexLocker lock(&mutex);
-        if (const QImage *known = photographs.object(file))
+        if (const QImage *known = photographs.object(key))
             return *known;
     }
-    const QUrl url = VinylStyleCatalogue::image(file);
+    const QUrl url = VinylStyleCatalogue::image(style.file());
     QImage image;
     if (!url.isEmpty())
-        image = QImageReader(QLatin1Char(':') + url.path()).read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (!image.isNull()) {
-        QMutexLocker lock(&mutex);
-        photographs.insert(file, new QImage(image), std::max<qint64>(1, image.sizeInBytes() / 1024));
-    }
+        image = QImageReader(QLatin1Char(':') + url.path()).read();
+    if (image.isNull())
+        return image;
+    image = image.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QMutexLocker lock(&mutex);
+    photographs.insert(key, new QImage(image), std::max<qint64>(1, image.sizeInBytes() / 1024));
     return image;
 }
 
@@ -225,7 +231,7 @@ QImage make(const Request &r, const QImage &cover)
         const auto gradient = Theme::providerGradient(providerFromId(r.provider));
         if (style.kindName() == QLatin1String("artwork"))
             return RecordFaces::artwork(cover, gradient, r.pixels, r.scale);
-        return RecordFaces::photo(style, photograph(style.file()), cover, gradient, r.pixels, r.scale);
+        return RecordFaces::photo(style, photograph(style, r.pixels), cover, gradient, r.pixels, r.scale);
     }
     case Operation::grooves:
         return RecordFaces::grooves(r.pixels, r.scale);

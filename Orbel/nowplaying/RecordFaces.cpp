@@ -146,6 +146,13 @@ QImage RecordFaces::squareFill(const QImage &cover, int side)
         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+QSize RecordFaces::photographPixels(const VinylStyle &style, int pixels)
+{
+    const double r = style.r();
+    const double s = r > 0 ? std::max(pixels, 1) / (2 * r) : 0;
+    return QSizeF(style.width() * s, style.height() * s).toSize().expandedTo(QSize(1, 1));
+}
+
 QImage RecordFaces::photo(const VinylStyle &style, const QImage &photograph, const QImage &cover,
                           const std::array<QColor, 2> &gradient, int pixels, double pixelsPerPoint)
 {
@@ -165,9 +172,10 @@ QImage RecordFaces::photo(const VinylStyle &style, const QImage &photograph, con
         QPainter painter(&face);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF target(s * (r - style.x()), s * (r - style.y()), style.width() * s, style.height() * s);
-        // Reduced once to about its drawn size, so that the smooth transform below samples well.
-        const QImage reduced = photograph.scaled(target.size().toSize().expandedTo(QSize(1, 1)),
-                                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Reduced to about its drawn size, so that the smooth transform below samples well.
+        const QSize drawn = photographPixels(style, pixels);
+        const QImage reduced = photograph.size() == drawn
+            ? photograph : photograph.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         painter.drawImage(target, reduced);
     }
     cutToCircle(face);

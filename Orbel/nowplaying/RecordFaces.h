@@ -32,6 +32,9 @@ inline constexpr Spindle artworkSpindle{9, 0.95, 0.5, 3};
 // transparent centre shows it. A null cover leaves the gradient; a null photograph draws none.
 QImage photo(const VinylStyle &style, const QImage &photograph, const QImage &cover,
              const std::array<QColor, 2> &gradient, int pixels, double pixelsPerPoint);
+// The size a photograph style's photograph is drawn at on a face `pixels` square: hand photo() the
+// photograph reduced to it, and it is drawn as it is.
+QSize photographPixels(const VinylStyle &style, int pixels);
 // The record made from the cover, cut to a circle: the gradient, the cover over it, the spindle.
 QImage artwork(const QImage &cover, const std::array<QColor, 2> &gradient, int pixels, double pixelsPerPoint);
 // The fine concentric grooves of the cover-made record, at full strength (the view sets their
