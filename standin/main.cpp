@@ -123,8 +123,9 @@ int main(int argc, char **argv)
 
     int received = 0;
     sigwait(&stopSignals, &received);
-    for (auto &service : services)
-        service->stop();
+    // Nothing is left to finish: the state lives in memory only, and the sockets close with the
+    // process. Stopping the servers first would wait out every idle keep-alive connection (2 s),
+    // which every test that starts a stand-in would pay again.
     std::fflush(nullptr);
     _exit(0);
 }
