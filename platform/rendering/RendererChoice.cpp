@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSurfaceFormat>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <climits>
@@ -161,6 +162,11 @@ void apply(RendererChoice::Renderer renderer)
     QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
     if (renderer == RendererChoice::Renderer::Software) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        // Every frame is then painted on the GUI thread by the raster engine, which cuts each
+        // large fill into pieces for Qt's global thread pool and waits for them. Spread over
+        // every core, the hand-overs cost more processor time than they save: one pooled thread
+        // paints the same pixels for about a quarter less while a record turns.
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
         return;
     }
     // Qt's own scene graph, whatever QT_QUICK_BACKEND says; when web views share its contexts,
