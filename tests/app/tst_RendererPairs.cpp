@@ -472,6 +472,11 @@ void RendererPairsTest::onboarding()
     QVERIFY(app.started());
     QVERIFY2(!app.waitFor("view onboarding", 60000).isEmpty(), app.views().join(' ').constData());
     QVERIFY(app.waitShown("nameField"));
+    // The field takes the focus a moment after the step shows, and its caret is in the picture:
+    // both runs wait for it, in a window made active by a key that nothing answers.
+    app.send("key F24");
+    QCOMPARE(app.waitFor("key", 5000), QByteArray("keyed"));
+    QVERIFY2(app.waitValue("nameField", "activeFocus", "true"), "the name field took no focus");
     QVERIFY(!app.grabSettled(picturePath(onboardingViews[0], renderer)).isNull());
     QVERIFY(app.clickWhenShown("nameField"));
     QVERIFY(app.typeAndReturn("Lea"));

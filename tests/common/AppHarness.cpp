@@ -144,6 +144,17 @@ bool AppRun::waitShown(const QByteArray &objectName)
     return false;
 }
 
+bool AppRun::waitValue(const QByteArray &objectName, const QByteArray &property, const QByteArray &expected)
+{
+    for (int attempt = 0; attempt < 150; ++attempt) {
+        send("value " + objectName + ' ' + property);
+        if (waitFor("value", 5000) == "value " + expected)
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
 bool AppRun::clickWhenShown(const QByteArray &objectName)
 {
     if (!waitShown(objectName))

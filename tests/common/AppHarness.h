@@ -42,6 +42,9 @@ public:
     QString text(const QByteArray &objectName, bool *rich = nullptr);
     // Waits until it does (the library may still be loading); false after about 15 s.
     bool waitShown(const QByteArray &objectName);
+    // Waits until a visible item of that name has `property` (a dotted path) reading `expected`;
+    // false after about 15 s.
+    bool waitValue(const QByteArray &objectName, const QByteArray &property, const QByteArray &expected);
     // Clicks an item that may not exist yet, once it has been laid out.
     bool clickWhenShown(const QByteArray &objectName);
     // "route <kind>|<crumb>|<crumb>…", the main window's route.
