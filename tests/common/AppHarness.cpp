@@ -134,25 +134,28 @@ QString AppRun::text(const QByteArray &objectName, bool *rich)
     return space < 0 ? QString() : QString::fromUtf8(rest.mid(space + 1));
 }
 
-bool AppRun::waitShown(const QByteArray &objectName)
+// Asks `done` every 0.1 s until it answers true; false after `attempts` tries.
+static bool pollUntil(int attempts, const std::function<bool()> &done)
 {
-    for (int attempt = 0; attempt < 150; ++attempt) {
-        if (shows(objectName))
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (done())
             return true;
         QTest::qWait(100);
     }
     return false;
 }
 
+bool AppRun::waitShown(const QByteArray &objectName)
+{
+    return pollUntil(150, [&] { return shows(objectName); });
+}
+
 bool AppRun::waitValue(const QByteArray &objectName, const QByteArray &property, const QByteArray &expected)
 {
-    for (int attempt = 0; attempt < 150; ++attempt) {
+    return pollUntil(150, [&] {
         send("value " + objectName + ' ' + property);
-        if (waitFor("value", 5000) == "value " + expected)
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
+        return waitFor("value", 5000) == "value " + expected;
+    });
 }
 
 bool AppRun::clickWhenShown(const QByteArray &objectName)
@@ -228,13 +231,10 @@ QByteArray AppRun::route()
 
 bool AppRun::libraryLoaded()
 {
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    return pollUntil(200, [this] {
         send("library");
-        if (waitFor("library", 5000).startsWith("library 1"))
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
+        return waitFor("library", 5000).startsWith("library 1");
+    });
 }
 
 QByteArray AppRun::stderrText()
