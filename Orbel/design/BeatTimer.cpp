@@ -1,5 +1,6 @@
 #include "design/BeatTimer.h"
 
+#include <QAbstractAnimation>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -7,7 +8,56 @@
 
 namespace {
 
-double sharedNowMs()
+// An animation without end that only reports each tick of the process's animation timer.
+class Ticks : public QAbstractAnimation
+{
+public:
+    explicit Ticks(BeatTimer *timer)
+        : QAbstractAnimation(timer)
+        , m_timer(timer)
+    {
+    }
+    int duration() const override { return -1; }
+
+protected:
+    void updateCurrentTime(int) override { m_timer->advance(BeatTimer::nowMs()); }
+
+private:
+    BeatTimer *m_timer;
+};
+
+} // namespace
+
+BeatTimer::BeatTimer(double periodMs, QObject *parent)
+    : QObject(parent)
+    , m_period(periodMs)
+    , m_ticks(new Ticks(this))
+{
+}
+
+void BeatTimer::start()
+{
+    if (!isActive())
+        startAt(nowMs());
+}
+
+void BeatTimer::startAt(double nowMs)
+{
+    m_index = nextIndex(-1, nowMs, m_period);
+    m_ticks->start();
+}
+
+void BeatTimer::stop()
+{
+    m_ticks->stop();
+}
+
+bool BeatTimer::isActive() const
+{
+    return m_ticks->state() == QAbstractAnimation::Running;
+}
+
+double BeatTimer::nowMs()
 {
     static const QElapsedTimer start = [] {
         QElapsedTimer timer;
@@ -15,31 +65,6 @@ double sharedNowMs()
         return timer;
     }();
     return double(start.nsecsElapsed()) / 1e6;
-}
-
-} // namespace
-
-BeatTimer::BeatTimer(double periodMs, QObject *parent)
-    : QObject(parent)
-    , m_period(periodMs)
-{
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        aim();
-        emit timeout();
-    });
-}
-
-void BeatTimer::start()
-{
-    m_index = -1;
-    aim();
-}
-
-void BeatTimer::stop()
-{
-    m_timer.stop();
 }
 
 qint64 BeatTimer::dueMs(qint64 index, double periodMs)
@@ -56,9 +81,10 @@ qint64 BeatTimer::nextIndex(qint64 lastIndex, double nowMs, double periodMs)
     return std::max(index, lastIndex + 1);
 }
 
-void BeatTimer::aim()
+void BeatTimer::advance(double nowMs)
 {
-    const double now = sharedNowMs();
-    m_index = nextIndex(m_index, now, m_period);
-    m_timer.start(int(std::ceil(double(dueMs(m_index, m_period)) - now)));
+    if (m_index < 0 || nowMs < double(dueMs(m_index, m_period)))
+        return;
+    m_index = nextIndex(m_index, nowMs, m_period);
+    emit timeout();
 }

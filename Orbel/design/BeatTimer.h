@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
+
+class QAbstractAnimation;
 
 // A repeating timer whose beats fall on whole multiples of its period, counted from one moment
-// that the whole process shares. Every frame of a moving item repaints the whole window, so two
-// things that move at once (the avatar's 30 frames a second, the carousel's 0.1 s beat) should
-// change in the same pass of the event loop and share one frame: on free-running timers their
-// beats drift apart and the window draws a frame for each.
+// that the whole process shares. Every frame of a moving item repaints the window, so things that
+// move at once (the avatar's 30 frames a second, the carousel's 0.1 s beat, a turning record)
+// should change in the same pass of the event loop and share one frame. The beats therefore come
+// from the ticks that drive every animation of the process: a beat is delivered at the first tick
+// at or after its due time, in the same tick as the animations and the other beats due then.
+// On a free-running timer of its own, a beat would fall between two frames of a turning record
+// and the window would draw a frame for it alone.
 class BeatTimer : public QObject
 {
     Q_OBJECT
@@ -15,24 +19,29 @@ public:
     explicit BeatTimer(double periodMs, QObject *parent = nullptr);
 
     void start();
+    // start() as if at `nowMs` on the shared clock.
+    void startAt(double nowMs);
     void stop();
-    bool isActive() const { return m_timer.isActive(); }
+    bool isActive() const;
 
     // Beat `index` is due at index × period after the shared start, in whole milliseconds, so
     // that beats of periods dividing each other fall on the same millisecond.
     static qint64 dueMs(qint64 index, double periodMs);
     // The beat to aim at next from `nowMs`: the first one due after it, and never one aimed at
-    // already (`lastIndex`), since a timer may wake a fraction of a millisecond early. Beats
-    // missed while the event loop was held up are skipped, not caught up.
+    // already (`lastIndex`). Beats missed while the event loop was held up are skipped, not
+    // caught up.
     static qint64 nextIndex(qint64 lastIndex, double nowMs, double periodMs);
+
+    // One animation tick at `nowMs` on the shared clock: delivers the beat if it is due.
+    void advance(double nowMs);
+    // The shared clock, in milliseconds.
+    static double nowMs();
 
 signals:
     void timeout();
 
 private:
-    void aim();
-
     double m_period;
     qint64 m_index = -1;
-    QTimer m_timer;
+    QAbstractAnimation *m_ticks;
 };

@@ -9,6 +9,7 @@ private slots:
     void nextIndex_data();
     void nextIndex();
     void dividingPeriodsShareTheirMilliseconds();
+    void beatsComeOnTheAnimationTicks();
 };
 
 void BeatTimerTest::nextIndex_data()
@@ -42,6 +43,37 @@ void BeatTimerTest::dividingPeriodsShareTheirMilliseconds()
     // Over an hour of the carousel's beat, each falls on the same millisecond as an avatar frame.
     for (qint64 beat = 0; beat < 36000; ++beat)
         QCOMPARE(BeatTimer::dueMs(beat * 3, 1000.0 / 30), BeatTimer::dueMs(beat, 100.0));
+}
+
+void BeatTimerTest::beatsComeOnTheAnimationTicks()
+{
+    // The avatar's frames and the carousel's beat, both started at 0, over two seconds of the
+    // animation timer's 16 ms ticks: every carousel beat comes in a tick that also brings an
+    // avatar frame, so the two share a frame; and neither comes between ticks.
+    BeatTimer avatar(1000.0 / 30);
+    BeatTimer carousel(100);
+    QList<int> avatarTicks, carouselTicks;
+    int tick = 0;
+    connect(&avatar, &BeatTimer::timeout, this, [&] { avatarTicks.append(tick); });
+    connect(&carousel, &BeatTimer::timeout, this, [&] { carouselTicks.append(tick); });
+    avatar.startAt(0);
+    carousel.startAt(0);
+    for (tick = 1; tick <= 125; ++tick) {
+        avatar.advance(tick * 16.0);
+        carousel.advance(tick * 16.0);
+    }
+    QCOMPARE(carouselTicks.size(), 20);   // due at 100 … 2000
+    QVERIFY(avatarTicks.size() >= 57 && avatarTicks.size() <= 60);
+    for (int t : carouselTicks)
+        QVERIFY2(avatarTicks.contains(t), qPrintable(QString::number(t)));
+
+    // Held up for half a second: one beat, not the fifteen missed, then the period again.
+    avatarTicks.clear();
+    avatar.advance(2500);
+    avatar.advance(2510);
+    QCOMPARE(avatarTicks.size(), 1);
+    avatar.advance(2534);
+    QCOMPARE(avatarTicks.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(BeatTimerTest)
