@@ -84,47 +84,54 @@ Item {
     // The face, turned as a whole for a record: one prepared image. Without its cover (while it
     // loads, or when it cannot be had) it shows the label's gradient instead. A cassette stays
     // put, cut to its square, and turns its reels.
+    // The record is round and turns about its centre, so it never leaves the square: cut to the
+    // square, a frame repaints the square, not the larger box around the turned square (up to
+    // twice its area, 1.6 times on average).
     Item {
-        id: face
-        objectName: "face"
+        objectName: "faceSquare"
         anchors.fill: parent
-        rotation: disc.isCassette ? 0 : disc.angle
-        clip: disc.isCassette
+        clip: true
+        Item {
+            id: face
+            objectName: "face"
+            anchors.fill: parent
+            rotation: disc.isCassette ? 0 : disc.angle
 
-        readonly property string styleId: disc.vinyl ? disc.vinyl.id : "classic"
-        readonly property real side: disc.width
-        readonly property bool record: !disc.isCassette && side > 0
-        HeldImage {
-            id: bare
-            objectName: "bareFace"
-            anchors.fill: parent
-            visible: face.record && !covered.ready
-            picture: face.styleId + " " + disc.provider
-            source: face.record ? NowPlayingImages.face(face.styleId, "", disc.provider, face.side) : ""
-            sourceSize: Qt.size(face.side, face.side)
-        }
-        HeldImage {
-            id: covered
-            objectName: "coveredFace"
-            anchors.fill: parent
-            visible: face.record
-            picture: face.styleId + " " + disc.provider + " " + disc.cover
-            source: face.record && disc.cover.toString() !== ""
-                ? NowPlayingImages.face(face.styleId, disc.cover, disc.provider, face.side) : ""
-            sourceSize: Qt.size(face.side, face.side)
-        }
-        // A style whose photograph is missing shows a plain disc in its place.
-        SymbolIcon {
-            visible: disc.kind === "image" && VinylStyle.image(disc.vinyl.file).toString() === ""
-            anchors.fill: parent
-            size: parent.width
-            name: "circle.fill"
-            color: Theme.zinc900
-        }
-        Loader {
-            anchors.fill: parent
-            active: disc.isCassette
-            sourceComponent: CassetteDisc { vinyl: disc.vinyl; angle: disc.angle }
+            readonly property string styleId: disc.vinyl ? disc.vinyl.id : "classic"
+            readonly property real side: disc.width
+            readonly property bool record: !disc.isCassette && side > 0
+            HeldImage {
+                id: bare
+                objectName: "bareFace"
+                anchors.fill: parent
+                visible: face.record && !covered.ready
+                picture: face.styleId + " " + disc.provider
+                source: face.record ? NowPlayingImages.face(face.styleId, "", disc.provider, face.side) : ""
+                sourceSize: Qt.size(face.side, face.side)
+            }
+            HeldImage {
+                id: covered
+                objectName: "coveredFace"
+                anchors.fill: parent
+                visible: face.record
+                picture: face.styleId + " " + disc.provider + " " + disc.cover
+                source: face.record && disc.cover.toString() !== ""
+                    ? NowPlayingImages.face(face.styleId, disc.cover, disc.provider, face.side) : ""
+                sourceSize: Qt.size(face.side, face.side)
+            }
+            // A style whose photograph is missing shows a plain disc in its place.
+            SymbolIcon {
+                visible: disc.kind === "image" && VinylStyle.image(disc.vinyl.file).toString() === ""
+                anchors.fill: parent
+                size: parent.width
+                name: "circle.fill"
+                color: Theme.zinc900
+            }
+            Loader {
+                anchors.fill: parent
+                active: disc.isCassette
+                sourceComponent: CassetteDisc { vinyl: disc.vinyl; angle: disc.angle }
+            }
         }
     }
 

@@ -67,7 +67,7 @@ Item {
             // The square is wider than the cassette image: the image spans 0.86 of the view.
             fuzzyCompare(d.width, 2 * 760 * 0.86 * 320 / 1470, 1e-6)
             compare(findChild(d, "sheen").visible, false)
-            verify(findChild(d, "face").clip)
+            verify(findChild(d, "faceSquare").clip)
             compare(findChild(d, "face").rotation, 0)
         }
 
