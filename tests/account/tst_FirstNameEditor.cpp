@@ -24,6 +24,18 @@ struct Editing
     FirstNameEditor editor;
 };
 
+// Waits for the editor to show the saved tick. The tests hold it for a moment only, which a
+// poll on a loaded machine can miss: this watches every change of state instead.
+bool showsSaved(FirstNameEditor &editor)
+{
+    bool seen = editor.saved();
+    const QMetaObject::Connection watch =
+        QObject::connect(&editor, &FirstNameEditor::stateChanged, [&] { seen = seen || editor.saved(); });
+    const bool shown = QTest::qWaitFor([&] { return seen; }, 20000);
+    QObject::disconnect(watch);
+    return shown;
+}
+
 } // namespace
 
 class FirstNameEditorTest : public QObject
@@ -94,11 +106,11 @@ void FirstNameEditorTest::savedNameLosesItsSpacesAndShowsTheTick()
     QVERIFY(editing.signedIn.ready());
     SignedIn &signedIn = editing.signedIn;
     FirstNameEditor &editor = editing.editor;
-    editor.setSavedHold(200);
+    editor.setSavedHold(1000);   // long enough to look at the tick on a loaded machine
     editor.edit(QStringLiteral("  Zoé "));
     editor.save();
     QVERIFY(editor.saving());
-    QTRY_VERIFY(editor.saved());
+    QVERIFY(showsSaved(editor));
     QCOMPARE(editor.shownName(), QStringLiteral("Zoé"));
     QVERIFY(!editor.canSave());   // held while the tick shows
     // Typing during the tick is kept; the button waits for the tick to end.
@@ -119,7 +131,7 @@ void FirstNameEditorTest::returnSavesAnUnchangedName()
     FirstNameEditor &editor = editing.editor;
     signedIn.world.standin.clearRequests();
     editor.save();
-    QTRY_VERIFY(editor.saved());
+    QVERIFY(showsSaved(editor));
     QCOMPARE(signedIn.world.requests(QStringLiteral("hosted"), "PATCH", "/rest/v1/profiles").size(), 1);
     QTRY_VERIFY(!editor.saving());
 
@@ -173,7 +185,7 @@ void FirstNameEditorTest::oneSaveAtATime()
     editor.edit(QStringLiteral("Zoé"));
     editor.save();
     editor.save();
-    QTRY_VERIFY(editor.saved());
+    QVERIFY(showsSaved(editor));
     QCOMPARE(signedIn.world.requests(QStringLiteral("hosted"), "PATCH", "/rest/v1/profiles").size(), 1);
 }
 
