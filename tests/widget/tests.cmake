@@ -7,7 +7,7 @@ if(TARGET widget_helpers)
   target_link_libraries(widget_helpers PUBLIC OrbelWidgetLib)
 endif()
 # Its reload cases count the signals the host receives on the session bus, where other tests' apps
-# and players send real ones: it runs alone.
+# and players send real ones: it gets a bus of its own.
 if(TEST widget/tst_WidgetHost)
-  set_tests_properties(widget/tst_WidgetHost PROPERTIES RUN_SERIAL TRUE)
+  set_tests_properties(widget/tst_WidgetHost PROPERTIES ENVIRONMENT ORBEL_OWN_BUS=1)
 endif()
