@@ -2,6 +2,7 @@
 
 #include <QAbstractAnimation>
 #include <QElapsedTimer>
+#include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,14 @@ BeatTimer::BeatTimer(double periodMs, QObject *parent)
     , m_period(periodMs)
     , m_ticks(new Ticks(this))
 {
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, [this] { advance(nowMs()); });
+}
+
+bool BeatTimer::ridesAnimationTicks()
+{
+    return QQuickWindow::sceneGraphBackend() == QLatin1String("software");
 }
 
 void BeatTimer::start()
@@ -44,17 +53,28 @@ void BeatTimer::start()
 void BeatTimer::startAt(double nowMs)
 {
     m_index = nextIndex(-1, nowMs, m_period);
-    m_ticks->start();
+    m_onTimer = !ridesAnimationTicks();
+    if (m_onTimer)
+        aim(nowMs);
+    else
+        m_ticks->start();
 }
 
 void BeatTimer::stop()
 {
+    m_onTimer = false;
+    m_timer.stop();
     m_ticks->stop();
 }
 
 bool BeatTimer::isActive() const
 {
-    return m_ticks->state() == QAbstractAnimation::Running;
+    return m_onTimer || m_ticks->state() == QAbstractAnimation::Running;
+}
+
+void BeatTimer::aim(double nowMs)
+{
+    m_timer.start(int(std::ceil(double(dueMs(m_index, m_period)) - nowMs)));
 }
 
 double BeatTimer::nowMs()
@@ -83,8 +103,14 @@ qint64 BeatTimer::nextIndex(qint64 lastIndex, double nowMs, double periodMs)
 
 void BeatTimer::advance(double nowMs)
 {
-    if (m_index < 0 || nowMs < double(dueMs(m_index, m_period)))
+    if (m_index < 0)
         return;
-    m_index = nextIndex(m_index, nowMs, m_period);
-    emit timeout();
+    const bool due = nowMs >= double(dueMs(m_index, m_period));
+    if (due)
+        m_index = nextIndex(m_index, nowMs, m_period);
+    // A timer may wake a fraction of a millisecond early: it aims again either way.
+    if (m_onTimer)
+        aim(nowMs);
+    if (due)
+        emit timeout();
 }

@@ -1,17 +1,22 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 class QAbstractAnimation;
 
 // A repeating timer whose beats fall on whole multiples of its period, counted from one moment
 // that the whole process shares. Every frame of a moving item repaints the window, so things that
 // move at once (the avatar's 30 frames a second, the carousel's 0.1 s beat, a turning record)
-// should change in the same pass of the event loop and share one frame. The beats therefore come
-// from the ticks that drive every animation of the process: a beat is delivered at the first tick
-// at or after its due time, in the same tick as the animations and the other beats due then.
-// On a free-running timer of its own, a beat would fall between two frames of a turning record
-// and the window would draw a frame for it alone.
+// should change in the same pass of the event loop and share one frame.
+// Under the software scene graph nothing paces the frames: each update asks for a frame of its
+// own a few milliseconds later, so a beat on a timer of its own would fall between two frames of
+// a turning record and the window would draw a frame for it alone. There the beats come from the
+// ticks that drive every animation of the process: a beat is delivered at the first tick at or
+// after its due time, in the same tick as the animations and the other beats due then. On the
+// hardware path frames follow the display's refresh, and updates between two refreshes share the
+// next frame anyway; there a precise timer wakes the process on the beats only (animation ticks
+// would have the render loop sync the window at every refresh).
 class BeatTimer : public QObject
 {
     Q_OBJECT
@@ -32,8 +37,10 @@ public:
     // caught up.
     static qint64 nextIndex(qint64 lastIndex, double nowMs, double periodMs);
 
-    // One animation tick at `nowMs` on the shared clock: delivers the beat if it is due.
+    // One tick at `nowMs` on the shared clock: delivers the beat if it is due.
     void advance(double nowMs);
+    // Whether beats come on the animation ticks (the software scene graph) or on a timer.
+    static bool ridesAnimationTicks();
     // The shared clock, in milliseconds.
     static double nowMs();
 
@@ -41,7 +48,11 @@ signals:
     void timeout();
 
 private:
+    void aim(double nowMs);
+
     double m_period;
     qint64 m_index = -1;
     QAbstractAnimation *m_ticks;
+    QTimer m_timer;
+    bool m_onTimer = false;
 };

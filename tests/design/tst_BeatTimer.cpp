@@ -1,5 +1,6 @@
 #include "design/BeatTimer.h"
 
+#include <QQuickWindow>
 #include <QTest>
 
 class BeatTimerTest : public QObject
@@ -10,6 +11,7 @@ private slots:
     void nextIndex();
     void dividingPeriodsShareTheirMilliseconds();
     void beatsComeOnTheAnimationTicks();
+    void ticksOnlyUnderTheSoftwareSceneGraph();
 };
 
 void BeatTimerTest::nextIndex_data()
@@ -74,6 +76,16 @@ void BeatTimerTest::beatsComeOnTheAnimationTicks()
     QCOMPARE(avatarTicks.size(), 1);
     avatar.advance(2534);
     QCOMPARE(avatarTicks.size(), 2);
+}
+
+void BeatTimerTest::ticksOnlyUnderTheSoftwareSceneGraph()
+{
+    // Chosen the way the renderer choice makes it at start.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QVERIFY(BeatTimer::ridesAnimationTicks());
+    QQuickWindow::setSceneGraphBackend(QStringLiteral("rhi"));
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGLRhi);
+    QVERIFY(!BeatTimer::ridesAnimationTicks());
 }
 
 QTEST_GUILESS_MAIN(BeatTimerTest)
