@@ -53,23 +53,22 @@ void BeatTimer::start()
 void BeatTimer::startAt(double nowMs)
 {
     m_index = nextIndex(-1, nowMs, m_period);
-    m_onTimer = !ridesAnimationTicks();
-    if (m_onTimer)
-        aim(nowMs);
-    else
+    if (ridesAnimationTicks())
         m_ticks->start();
+    else
+        aim(nowMs);
 }
 
 void BeatTimer::stop()
 {
-    m_onTimer = false;
+    m_index = -1;
     m_timer.stop();
     m_ticks->stop();
 }
 
 bool BeatTimer::isActive() const
 {
-    return m_onTimer || m_ticks->state() == QAbstractAnimation::Running;
+    return m_index >= 0;
 }
 
 void BeatTimer::aim(double nowMs)
@@ -103,13 +102,13 @@ qint64 BeatTimer::nextIndex(qint64 lastIndex, double nowMs, double periodMs)
 
 void BeatTimer::advance(double nowMs)
 {
-    if (m_index < 0)
+    if (!isActive())
         return;
     const bool due = nowMs >= double(dueMs(m_index, m_period));
     if (due)
         m_index = nextIndex(m_index, nowMs, m_period);
     // A timer may wake a fraction of a millisecond early: it aims again either way.
-    if (m_onTimer)
+    if (!ridesAnimationTicks())
         aim(nowMs);
     if (due)
         emit timeout();

@@ -51,8 +51,7 @@ private:
     void aim(double nowMs);
 
     double m_period;
-    qint64 m_index = -1;
+    qint64 m_index = -1;   // the beat aimed at; -1 while stopped
     QAbstractAnimation *m_ticks;
     QTimer m_timer;
-    bool m_onTimer = false;
 };
