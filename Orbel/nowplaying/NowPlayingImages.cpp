@@ -32,6 +32,7 @@ struct Request
 {
     Operation operation = Operation::face;
     double side = 0;          // points
+    double middle = 0;        // a face's middle alone, this many points wide; 0 for the whole face
     int pixels = 0;           // the side made, in pixels (for a shadow: its whole image)
     double scale = 1;         // pixels per point
     QString style;
@@ -171,9 +172,16 @@ std::optional<Request> parse(const QString &id, QSize requested)
     r.side = query.queryItemValue(QStringLiteral("side")).toDouble(&ok);
     if (!ok || !std::isfinite(r.side) || r.side <= 0 || r.side > maxSide)
         return std::nullopt;
+    if (r.operation == Operation::face && query.hasQueryItem(QStringLiteral("middle"))) {
+        const auto middle = numberOf(query, QStringLiteral("middle"));
+        if (!middle || !(*middle > 0) || *middle > r.side)
+            return std::nullopt;
+        r.middle = *middle;
+    }
     // The whole image shown, in points: a shadow's margins included.
     const double shown = r.operation == Operation::discShadow
-        ? r.side + 2 * RecordFaces::shadowMargin(NowPlayingImages::discShadowBlur) : r.side;
+        ? r.side + 2 * RecordFaces::shadowMargin(NowPlayingImages::discShadowBlur)
+        : r.middle > 0 ? r.middle : r.side;
     const int asked = requested.width() > 0 ? requested.width() : int(std::ceil(shown));
     r.pixels = std::clamp(asked, 1, maxSide);
     r.scale = r.pixels / shown;
@@ -215,24 +223,38 @@ QImage photograph(const VinylStyle &style, int pixels)
     return image;
 }
 
+// The side, in pixels, of the whole face `r` is made from: of the image made, or of the face that
+// the middle is cut from.
+int facePixels(const Request &r)
+{
+    if (r.middle > 0)
+        return std::clamp(int(std::lround(r.side * r.scale)), r.pixels, maxSide);
+    return r.pixels;
+}
+
 // The side, in pixels, of the cover drawn on a face of `r`: the label's, or the whole face's.
 int coverPixels(const Request &r, const VinylStyle &style)
 {
     if (style.kindName() == QLatin1String("artwork"))
-        return r.pixels;
-    return std::max(1, int(std::lround(style.label() * r.pixels)));
+        return facePixels(r);
+    return std::max(1, int(std::lround(style.label() * facePixels(r))));
+}
+
+QImage face(const Request &r, const QImage &cover)
+{
+    const VinylStyle style = VinylStyle::named(r.style);
+    const auto gradient = Theme::providerGradient(providerFromId(r.provider));
+    const int pixels = facePixels(r);
+    if (style.kindName() == QLatin1String("artwork"))
+        return RecordFaces::artwork(cover, gradient, pixels, r.scale);
+    return RecordFaces::photo(style, photograph(style, pixels), cover, gradient, pixels, r.scale);
 }
 
 QImage make(const Request &r, const QImage &cover)
 {
     switch (r.operation) {
-    case Operation::face: {
-        const VinylStyle style = VinylStyle::named(r.style);
-        const auto gradient = Theme::providerGradient(providerFromId(r.provider));
-        if (style.kindName() == QLatin1String("artwork"))
-            return RecordFaces::artwork(cover, gradient, r.pixels, r.scale);
-        return RecordFaces::photo(style, photograph(style, r.pixels), cover, gradient, r.pixels, r.scale);
-    }
+    case Operation::face:
+        return r.middle > 0 ? RecordFaces::middle(face(r, cover), r.pixels) : face(r, cover);
     case Operation::grooves:
         return RecordFaces::grooves(r.pixels, r.scale);
     case Operation::sheen:
@@ -300,10 +322,18 @@ int NowPlayingImages::discShadowMargin() const
 
 QUrl NowPlayingImages::face(const QString &styleId, const QUrl &cover, const QString &provider, qreal side) const
 {
-    if (!(side > 0))
+    return faceMiddle(styleId, cover, provider, side, 0);
+}
+
+QUrl NowPlayingImages::faceMiddle(const QString &styleId, const QUrl &cover, const QString &provider, qreal side,
+                                  qreal middle) const
+{
+    if (!(side > 0) || !(middle >= 0 && middle <= side))
         return {};
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("side"), number(side));
+    if (middle > 0)
+        query.addQueryItem(QStringLiteral("middle"), number(middle));
     query.addQueryItem(QStringLiteral("style"), VinylStyle::named(styleId).id);
     if (providerFromId(provider))
         query.addQueryItem(QStringLiteral("provider"), provider);

@@ -23,6 +23,8 @@ class QJSEngine;
 //       circle: a record photograph with the cover on its label, or the record made from the
 //       cover, each over the service's gradient (`provider`, a wire value or "") and with its
 //       spindle hole. Without a cover, or when it cannot be had, the gradient shows.
+//   faceMiddle(styleId, cover, provider, side, middle)
+//       The middle `middle` points wide of that face, cut to a circle (0: the whole face).
 //   grooves(side)     the cover-made record's grooves, at full strength
 //   sheen(side)       the light lying across a record
 //   discShadow(side)  the shadow under a record `side` points wide, in an image
@@ -55,6 +57,8 @@ public:
     int discShadowMargin() const;
 
     Q_INVOKABLE QUrl face(const QString &styleId, const QUrl &cover, const QString &provider, qreal side) const;
+    Q_INVOKABLE QUrl faceMiddle(const QString &styleId, const QUrl &cover, const QString &provider, qreal side,
+                                qreal middle) const;
     Q_INVOKABLE QUrl grooves(qreal side) const;
     Q_INVOKABLE QUrl sheen(qreal side) const;
     Q_INVOKABLE QUrl discShadow(qreal side) const;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -180,6 +181,16 @@ QImage RecordFaces::photo(const VinylStyle &style, const QImage &photograph, con
     }
     cutToCircle(face);
     return face;
+}
+
+QImage RecordFaces::middle(const QImage &face, int pixels)
+{
+    if (face.isNull())
+        return {};
+    const int side = std::clamp(pixels, 1, std::min(face.width(), face.height()));
+    QImage middle = face.copy((face.width() - side) / 2, (face.height() - side) / 2, side, side);
+    cutToCircle(middle);
+    return middle;
 }
 
 QImage RecordFaces::artwork(const QImage &cover, const std::array<QColor, 2> &gradient, int pixels, double pixelsPerPoint)

@@ -32,6 +32,9 @@ inline constexpr Spindle artworkSpindle{9, 0.95, 0.5, 3};
 // transparent centre shows it. A null cover leaves the gradient; a null photograph draws none.
 QImage photo(const VinylStyle &style, const QImage &photograph, const QImage &cover,
              const std::array<QColor, 2> &gradient, int pixels, double pixelsPerPoint);
+// The middle of a face, `pixels` square about its centre, cut to a circle: laid over the face that
+// stands still, it turns the label of a record whose grooves look the same at every angle.
+QImage middle(const QImage &face, int pixels);
 // The size a photograph style's photograph is drawn at on a face `pixels` square: hand photo() the
 // photograph reduced to it, and it is drawn as it is.
 QSize photographPixels(const VinylStyle &style, int pixels);

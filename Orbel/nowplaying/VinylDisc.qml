@@ -11,7 +11,9 @@ import Orbel
 //
 // What turns is one prepared image of the whole face (photograph, label and cover, or the
 // cover-made record), so a frame only turns it; the shadow under it, the sheen and the grooves
-// over it are prepared images that do not move.
+// over it are prepared images that do not move. A record whose photograph looks the same at every
+// angle outside its label (`vinyl.plain`) keeps its face still and turns only the face's middle:
+// the label and the smooth ring around it, a fraction of the pixels to draw again each frame.
 Item {
     id: disc
 
@@ -26,6 +28,7 @@ Item {
     readonly property bool turns: playing && !reduceMotion
     readonly property string kind: vinyl ? vinyl.kind : "image"
     readonly property bool isCassette: kind === "cassette"
+    readonly property bool plain: kind === "image" && vinyl.plain
     readonly property bool onScreen: visible && Window.window !== null
                                      && Window.visibility !== Window.Hidden
                                      && Window.visibility !== Window.Minimized
@@ -95,7 +98,7 @@ Item {
             id: face
             objectName: "face"
             anchors.fill: parent
-            rotation: disc.isCassette ? 0 : disc.angle
+            rotation: disc.isCassette || disc.plain ? 0 : disc.angle
 
             readonly property string styleId: disc.vinyl ? disc.vinyl.id : "classic"
             readonly property real side: disc.width
@@ -131,6 +134,38 @@ Item {
                 anchors.fill: parent
                 active: disc.isCassette
                 sourceComponent: CassetteDisc { vinyl: disc.vinyl; angle: disc.angle }
+            }
+        }
+        // The turning middle of a plain record: the label and half the smooth ring that runs out
+        // round it (0.06 of the radius wide), so that its edge lies where the face under it looks
+        // the same. Its side keeps the parity of the record's, centring it on whole pixels; cut to
+        // its own square, a frame repaints that square alone.
+        Loader {
+            objectName: "middleSquare"
+            active: disc.plain && face.record
+            readonly property real side: face.side - 2 * Math.round(face.side * (1 - disc.vinyl.label - 0.03) / 2)
+            anchors.centerIn: parent
+            width: side
+            height: side
+            clip: true
+            sourceComponent: Item {
+                objectName: "middle"
+                rotation: disc.angle
+                HeldImage {
+                    anchors.fill: parent
+                    visible: !coveredMiddle.ready
+                    picture: face.styleId + " " + disc.provider
+                    source: NowPlayingImages.faceMiddle(face.styleId, "", disc.provider, face.side, width)
+                    sourceSize: Qt.size(width, height)
+                }
+                HeldImage {
+                    id: coveredMiddle
+                    anchors.fill: parent
+                    picture: face.styleId + " " + disc.provider + " " + disc.cover
+                    source: disc.cover.toString() !== ""
+                        ? NowPlayingImages.faceMiddle(face.styleId, disc.cover, disc.provider, face.side, width) : ""
+                    sourceSize: Qt.size(width, height)
+                }
             }
         }
     }

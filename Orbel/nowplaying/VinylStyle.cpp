@@ -13,10 +13,10 @@ const QString vinylKey = QStringLiteral("vinyl");
 const QString languageKey = QStringLiteral("language");
 
 VinylStyle imageStyle(const char *id, const char *name, const char *description, const char *file,
-                      double width, double height, double x, double y, double r)
+                      double width, double height, double x, double y, double r, bool plain = false)
 {
     return {QString::fromUtf8(id), translate(QString::fromUtf8(name)), translate(QString::fromUtf8(description)),
-            VinylStyle::Image{QString::fromUtf8(file), width, height, x, y, r, 0.37}};
+            VinylStyle::Image{QString::fromUtf8(file), width, height, x, y, r, 0.37, plain}};
 }
 
 // A geometry field that image and cassette styles both have; zero for the artwork style.
@@ -46,8 +46,8 @@ QList<VinylStyle> VinylStyle::all()
                               QStringLiteral("gear"), 1274, 1234, 632, 616, 543,
                               {VinylHub{451, 499.5, 98}, VinylHub{1015, 500.5, 98}}};
     return {
-        imageStyle("classic", "Classique", "Noir profond", "default", 1000, 1000, 499.4, 498.9, 473),
-        imageStyle("white", "Blanc", "Blanc nacré", "default-white", 1254, 1254, 625, 619.7, 598),
+        imageStyle("classic", "Classique", "Noir profond", "default", 1000, 1000, 499.4, 498.9, 473, true),
+        imageStyle("white", "Blanc", "Blanc nacré", "default-white", 1254, 1254, 625, 619.7, 598, true),
         VinylStyle{QStringLiteral("artwork"), translate(QStringLiteral("Pochette")),
                    translate(QStringLiteral("La pochette de l'album en écoute")), VinylStyle::Artwork{}},
         imageStyle("zebra", "Zèbre", "Éclaboussures noir et blanc", "zebra", 1000, 1000, 499.7, 495.4, 478),
@@ -102,6 +102,12 @@ double VinylStyle::label() const
     return image ? image->label : 0;
 }
 
+bool VinylStyle::plain() const
+{
+    const auto *image = std::get_if<Image>(&kind);
+    return image && image->plain;
+}
+
 QVariantList VinylStyle::hubList() const
 {
     QVariantList list;
@@ -126,6 +132,7 @@ size_t qHash(const VinylStyle &style, size_t seed) noexcept
                 for (double v : {kind.width, kind.height, kind.x, kind.y, kind.r, kind.label})
                     seed = combine(seed, v);
                 seed = combine(seed, kind.file);
+                seed = combine(seed, kind.plain);
             } else if constexpr (std::is_same_v<T, VinylStyle::Cassette>) {
                 for (double v : {kind.width, kind.height, kind.x, kind.y, kind.r, kind.gearW, kind.gearH,
                                  kind.gearX, kind.gearY, kind.gearR})

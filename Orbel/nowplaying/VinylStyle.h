@@ -35,6 +35,9 @@ struct VinylImage
 {
     QString file;
     double width = 0, height = 0, x = 0, y = 0, r = 0, label = 0;
+    // Outside its label the photograph looks the same at every angle (concentric grooves on a
+    // plain material): turning, only the label shows it.
+    bool plain = false;
     friend bool operator==(const VinylImage &, const VinylImage &) = default;
 };
 
@@ -58,8 +61,8 @@ struct VinylCassette
 // the drawing geometry included, so a copy translated into another language is another value.
 //
 // QML reads the geometry of the kind as flat properties: an image style's `file`, `width`,
-// `height`, `x`, `y`, `r` (disc centre and radius in image pixels) and `label` (label diameter ÷
-// disc diameter); a cassette's `file`, `width`, `height`, `x`, `y` (the image point put at the
+// `height`, `x`, `y`, `r` (disc centre and radius in image pixels), `label` (label diameter ÷
+// disc diameter) and `plain` (whether only its label shows it turning); a cassette's `file`, `width`, `height`, `x`, `y` (the image point put at the
 // centre), `r` (half the drawn square's side), `gear`, `gearW`, `gearH`, `gearX`, `gearY`, `gearR`
 // and `hubs`. Properties that the kind lacks read 0 or "".
 struct VinylStyle
@@ -77,6 +80,7 @@ struct VinylStyle
     Q_PROPERTY(double y READ y)
     Q_PROPERTY(double r READ r)
     Q_PROPERTY(double label READ label)
+    Q_PROPERTY(bool plain READ plain)
     Q_PROPERTY(QString gear READ gear)
     Q_PROPERTY(double gearW READ gearW)
     Q_PROPERTY(double gearH READ gearH)
@@ -109,6 +113,7 @@ public:
     double y() const;
     double r() const;
     double label() const;
+    bool plain() const;
     QString gear() const;
     double gearW() const;
     double gearH() const;

@@ -9,8 +9,8 @@
 #include <QtTest>
 
 // The still parts of the turntable's record as images: where the label, the cover, the
-// photograph, the spindle hole, the shadow and the sheen land, and a face made through the real
-// path, with its cover served by the stand-in.
+// photograph, the spindle hole, the shadow and the sheen land, and a face and its middle made
+// through the real path, with its cover served by the stand-in.
 class RecordFacesTest : public QObject
 {
     Q_OBJECT
@@ -216,6 +216,16 @@ void RecordFacesTest::faceWithItsCoverFromTheNetwork()
     const QImage face = request(NowPlayingImages(nullptr).face(QStringLiteral("classic"), cover, QStringLiteral("deezer"), 116), 232);
     QCOMPARE(face.size(), QSize(232, 232));
     QVERIFY2(near(at(face, 0.6 * 0.37, 45), red, 8), qPrintable(at(face, 0.6 * 0.37, 45).name()));
+    // The middle of that face, 46 points of its 116, as the pixels asked for: the face's own pixels
+    // about its centre, cut to a circle.
+    const QImage middle = request(NowPlayingImages(nullptr).faceMiddle(QStringLiteral("classic"), cover, QStringLiteral("deezer"), 116, 46), 92);
+    QCOMPARE(middle.size(), QSize(92, 92));
+    for (const QPoint &p : {QPoint(46, 46), QPoint(30, 40), QPoint(60, 20), QPoint(46, 88)})
+        QVERIFY2(near(middle.pixelColor(p), face.pixelColor(p + QPoint(70, 70)), 1), qPrintable(middle.pixelColor(p).name()));
+    QCOMPARE(middle.pixelColor(2, 2).alpha(), 0);
+    QCOMPARE(middle.pixelColor(89, 89).alpha(), 0);
+    // A middle wider than the face is none.
+    QVERIFY(NowPlayingImages(nullptr).faceMiddle(QStringLiteral("classic"), cover, QString(), 116, 117).isEmpty());
     // An address the app would never load is no cover: the service's gradient shows.
     const QImage without = request(NowPlayingImages(nullptr).face(QStringLiteral("classic"), QUrl(QStringLiteral("file:///etc/passwd")),
                                                            QStringLiteral("deezer"), 116), 232);

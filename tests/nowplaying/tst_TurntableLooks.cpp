@@ -210,13 +210,15 @@ void TurntableLooksTest::restingTurntableDrawsNothing()
 void TurntableLooksTest::turningRecordRepaintsItselfAlone_data()
 {
     QTest::addColumn<QString>("style");
-    QTest::newRow("a photograph") << "zebra";
-    QTest::newRow("the cover-made record") << "artwork";
+    QTest::addColumn<QString>("turning");
+    QTest::newRow("a photograph") << "zebra" << "face";
+    QTest::newRow("the cover-made record") << "artwork" << "face";
+    QTest::newRow("a plain record: its middle") << "classic" << "middle";
 }
 
 // While a record turns under the software scene graph, each frame paints again the square the
-// turned record covers, centred on it, and nothing else: not its shadow, the sheen or the grooves
-// over it, the tonearm or the window around. Saves where it painted, in red over the view
+// turned record covers (the turned middle of a plain record), centred on it, and nothing else: not
+// its shadow, the sheen or the grooves over it, the tonearm or the window around. Saves where it painted, in red over the view
 // (build/artifacts/screenshots/turntable-repaints-<style>.png).
 void TurntableLooksTest::turningRecordRepaintsItselfAlone()
 {
@@ -235,6 +237,7 @@ void TurntableLooksTest::repaintsWhileTurning()
     if (output.isEmpty())
         QSKIP("run by turningRecordRepaintsItselfAlone under the software renderer");
     QFETCH(QString, style);
+    QFETCH(QString, turning);
 
     const QString cover = m_standin->url(QStringLiteral("backend")).toString() + QStringLiteral("/media/art/turning/600x600.png");
     ViewWindow views;
@@ -245,7 +248,7 @@ void TurntableLooksTest::repaintsWhileTurning()
                            .arg(style, cover).toUtf8(),
                        QSize(480, 400)));
     QQuickItem *turntable = views.find(QStringLiteral("turntable"));
-    QQuickItem *face = views.find(QStringLiteral("face"));
+    QQuickItem *face = views.find(turning);
     QVERIFY(turntable && face);
 
     // The cover and the prepared images in, the tonearm on the record: a whole second without a frame.

@@ -4,9 +4,12 @@
 #include <QtMath>
 #include <QtTest>
 
+#include <algorithm>
+
 // The turntable's generated images, as the app's resources hold them: the sizes the catalogue
-// gives, a clear label hole where the cover shows through, an opaque record around it, and nothing
-// drawn outside the disc.
+// gives, a clear label hole where the cover shows through, an opaque record around it, nothing
+// drawn outside the disc, and a ring that looks the same at every angle where the catalogue says
+// so.
 class VinylArtTest : public QObject
 {
     Q_OBJECT
@@ -64,6 +67,45 @@ void VinylArtTest::records()
         // Past the edge: nothing.
         QCOMPARE(alphaAt(image, style.x() + c * (style.r() + 2), style.y() + s * (style.r() + 2)), 0);
     }
+
+    // A plain record turns only its middle (the label and the smooth ring round it, out to 0.4 of
+    // the radius) and keeps the rest still: every circle out there must look the same at every
+    // angle, each pixel within a few levels of its circle's mean. A patterned one turns whole.
+    const int rings = int(style.r() * 8);   // an eighth of a pixel wide
+    QList<std::array<double, 4>> sums(rings + 1, {0, 0, 0, 0});
+    QList<int> counts(rings + 1, 0);
+    QList<std::pair<int, QRgb>> ringPixels;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const double d = std::hypot(x + 0.5 - style.x(), y + 0.5 - style.y()) / style.r();
+            if (d < 0.4 || d > 0.975)
+                continue;
+            const int ring = int(d * rings);
+            const QRgb pixel = image.pixel(x, y);
+            sums[ring] = {sums[ring][0] + qRed(pixel), sums[ring][1] + qGreen(pixel), sums[ring][2] + qBlue(pixel),
+                          sums[ring][3] + qAlpha(pixel)};
+            ++counts[ring];
+            ringPixels.append({ring, pixel});
+        }
+    }
+    QList<int> deviations;
+    deviations.reserve(ringPixels.size());
+    for (const auto &[ring, pixel] : ringPixels) {
+        const auto &sum = sums[ring];
+        const int channels[] = {qRed(pixel), qGreen(pixel), qBlue(pixel), qAlpha(pixel)};
+        int widest = 0;
+        for (int c = 0; c < 4; ++c)
+            widest = std::max(widest, int(std::lround(std::abs(channels[c] - sum[size_t(c)] / counts[ring]))));
+        deviations.append(widest);
+    }
+    std::sort(deviations.begin(), deviations.end());
+    // All but the odd pixel: a circle of pixel centres cuts the sharp light of a track gap
+    // unevenly, whatever the angle.
+    const int widest = deviations[qsizetype(deviations.size() * 0.999)];
+    if (style.plain())
+        QVERIFY2(widest <= 6, qPrintable(QString::number(widest)));
+    else
+        QVERIFY2(widest > 60, qPrintable(QString::number(widest)));
 }
 
 void VinylArtTest::cassetteAndReel()

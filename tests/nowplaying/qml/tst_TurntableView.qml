@@ -29,6 +29,8 @@ Item {
         function disc(turntable) { return findChild(turntable, "deck").children[0] }
         function arm(turntable) { return findChild(turntable, "tonearm").item }
         function frames(item) { return findChild(item, "frames") }
+        // What turns: the whole face, or the middle alone of a plain record.
+        function turning(d) { return d.vinyl.plain ? findChild(d, "middle") : findChild(d, "face") }
 
         function test_record_and_arm_in_design_space() {
             const t = make({ vinyl: VinylStyle.named("classic") })
@@ -113,8 +115,8 @@ Item {
             d.playing = true
             verify(spin.moving)
             verify(frames(d).running)
-            const before = findChild(d, "face").rotation
-            tryVerify(() => findChild(d, "face").rotation !== before)
+            const before = turning(d).rotation
+            tryVerify(() => turning(d).rotation !== before)
             d.visible = false
             verify(!frames(d).running)
             d.visible = true
@@ -125,7 +127,28 @@ Item {
             spin.settle()   // what the settle timer does 1.5 s after the stop
             verify(!spin.moving)
             verify(!frames(d).running)
-            compare(findChild(d, "face").rotation, spin.angle)
+            compare(turning(d).rotation, spin.angle)
+        }
+
+        function test_a_plain_record_turns_its_middle_alone_data() {
+            return [
+                { tag: "plain", vinyl: "classic", middle: true },
+                { tag: "patterned", vinyl: "zebra", middle: false }
+            ]
+        }
+        function test_a_plain_record_turns_its_middle_alone(data) {
+            const spin = createTemporaryObject(spinComponent, root)
+            const d = createTemporaryObject(discComponent, root, { width: 232, height: 232, spin: spin, vinyl: VinylStyle.named(data.vinyl), playing: true })
+            tryVerify(() => turning(d).rotation > 5)
+            const square = findChild(d, "middleSquare")
+            compare(square.active, data.middle)
+            if (data.middle) {
+                compare(findChild(d, "face").rotation, 0)
+                // The label and half the run-out ring, as wide as the record is in parity, centred.
+                compare(square.width, 92)
+                compare(square.x, 70)
+                verify(square.clip)
+            }
         }
 
         function test_previews_with_their_own_spin_stand_still() {
@@ -141,7 +164,7 @@ Item {
             const a = make({ vinyl: VinylStyle.named("classic"), playing: true })
             const b = make({ vinyl: VinylStyle.named("crimson"), playing: true, y: 300 })
             wait(200)
-            const fa = findChild(a, "face"), fb = findChild(b, "face")
+            const fa = turning(disc(a)), fb = turning(disc(b))
             // Both read the shared platter each frame: at most a frame apart.
             verify(Math.abs(fa.rotation - fb.rotation) < 3 || Math.abs(fa.rotation - fb.rotation) > 357)
         }
