@@ -108,6 +108,23 @@ Item {
             verify(a.shownAngle < -75.27)
         }
 
+        function test_arm_swings_but_creeps_at_once_data() {
+            return [
+                // The position's step four times a second in a 30 s track: the tip moves half a point.
+                { tag: "creeping with the position", to: 0.5083, swings: false },
+                { tag: "a seek", to: 0.9, swings: true }
+            ]
+        }
+        function test_arm_swings_but_creeps_at_once(data) {
+            const t = make({ vinyl: VinylStyle.named("classic"), playing: true, progress: 0.5 })
+            const a = arm(t)
+            compare(a.shownAngle, a.angle)
+            t.progress = data.to
+            compare(a.shownAngle === a.angle, !data.swings)
+            if (data.swings)
+                tryVerify(() => Math.abs(a.shownAngle - a.angle) < 0.05, 4000)
+        }
+
         function test_frames_run_only_while_moving_and_shown() {
             const spin = createTemporaryObject(spinComponent, root)
             const d = createTemporaryObject(discComponent, root, { width: 100, height: 100, spin: spin, vinyl: VinylStyle.named("classic") })
