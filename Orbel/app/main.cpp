@@ -4,6 +4,7 @@
 #include "app/LargeAllocations.h"
 #include "app/OrbelApp.h"
 #include "design/Theme.h"
+#include "rendering/FrameHover.h"
 #include "rendering/RendererChoice.h"
 #include "webauth/WebAuthSession.h"
 #include "webengine/WebEngine.h"
@@ -117,6 +118,7 @@ int main(int argc, char *argv[])
     auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (!window)
         return 1;
+    FrameHover::install(window);
     if (automation)
         automation->attach(window);
 

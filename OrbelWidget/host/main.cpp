@@ -8,11 +8,13 @@
 #include "WidgetHost.h"
 #include "WidgetImages.h"
 #include "WidgetPlacements.h"
+#include "rendering/FrameHover.h"
 #include "rendering/RendererChoice.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <memory>
@@ -60,6 +62,7 @@ int main(int argc, char *argv[])
     engine.load(QUrl(QStringLiteral("qrc:/OrbelWidget/WidgetWindow.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+    FrameHover::install(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
     host.listen();
     host.start();
     return app.exec();
