@@ -1,38 +1,17 @@
 #include "design/BeatTimer.h"
 
-#include <QAbstractAnimation>
+#include "design/AnimationTicks.h"
+
 #include <QElapsedTimer>
 #include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// An animation without end that only reports each tick of the process's animation timer.
-class Ticks : public QAbstractAnimation
-{
-public:
-    explicit Ticks(BeatTimer *timer)
-        : QAbstractAnimation(timer)
-        , m_timer(timer)
-    {
-    }
-    int duration() const override { return -1; }
-
-protected:
-    void updateCurrentTime(int) override { m_timer->advance(BeatTimer::nowMs()); }
-
-private:
-    BeatTimer *m_timer;
-};
-
-} // namespace
-
 BeatTimer::BeatTimer(double periodMs, QObject *parent)
     : QObject(parent)
     , m_period(periodMs)
-    , m_ticks(new Ticks(this))
+    , m_ticks(new AnimationTicks([this] { advance(nowMs()); }, this))
 {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);

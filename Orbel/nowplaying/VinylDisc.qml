@@ -34,33 +34,19 @@ Item {
                                      && Window.visibility !== Window.Minimized
 
     // The angle drawn now; moved every frame while the spin turns, read once when it stops.
-    property real angle: 0
+    readonly property real angle: frames.angle
 
     implicitWidth: 232
     implicitHeight: 232
 
-    function refreshAngle() {
-        angle = spin ? spin.angleNow() : 0
-    }
-
     onTurnsChanged: if (spin) spin.retarget(turns)
-    onSpinChanged: refreshAngle()
-    Component.onCompleted: {
-        if (spin)
-            spin.retarget(turns)
-        refreshAngle()
-    }
+    Component.onCompleted: if (spin) spin.retarget(turns)
 
-    Connections {
-        target: disc.spin
-        function onMovingChanged() { disc.refreshAngle() }
-        function onChangedAtChanged() { disc.refreshAngle() }
-    }
-
-    FrameAnimation {
+    SpinFrames {
+        id: frames
         objectName: "frames"
+        spin: disc.spin
         running: disc.spin !== null && disc.spin.moving && disc.onScreen
-        onTriggered: disc.angle = disc.spin.angleNow()
     }
 
     // The shadow under a record: black at 45 %, blurred, 16 points down. Like every prepared image
