@@ -141,14 +141,14 @@ Item {
                     anchors.fill: parent
                     visible: !coveredMiddle.ready
                     picture: face.styleId + " " + disc.provider
-                    source: NowPlayingImages.faceMiddle(face.styleId, "", disc.provider, face.side, width)
+                    source: width > 0 ? NowPlayingImages.faceMiddle(face.styleId, "", disc.provider, face.side, width) : ""
                     sourceSize: Qt.size(width, height)
                 }
                 HeldImage {
                     id: coveredMiddle
                     anchors.fill: parent
                     picture: face.styleId + " " + disc.provider + " " + disc.cover
-                    source: disc.cover.toString() !== ""
+                    source: width > 0 && disc.cover.toString() !== ""
                         ? NowPlayingImages.faceMiddle(face.styleId, disc.cover, disc.provider, face.side, width) : ""
                     sourceSize: Qt.size(width, height)
                 }
