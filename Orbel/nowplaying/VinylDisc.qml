@@ -122,14 +122,13 @@ Item {
                 sourceComponent: CassetteDisc { vinyl: disc.vinyl; angle: disc.angle }
             }
         }
-        // The turning middle of a plain record: the label and half the smooth ring that runs out
-        // round it (0.06 of the radius wide), so that its edge lies where the face under it looks
-        // the same. Its side keeps the parity of the record's, centring it on whole pixels; cut to
-        // its own square, a frame repaints that square alone.
+        // The turning middle of a plain record (`vinyl.middle`). Its side keeps the parity of the
+        // record's, centring it on whole pixels; cut to its own square, a frame repaints that
+        // square alone.
         Loader {
             objectName: "middleSquare"
             active: disc.plain && face.record
-            readonly property real side: face.side - 2 * Math.round(face.side * (1 - disc.vinyl.label - 0.03) / 2)
+            readonly property real side: face.side - 2 * Math.round(face.side * (1 - disc.vinyl.middle) / 2)
             anchors.centerIn: parent
             width: side
             height: side

@@ -108,6 +108,11 @@ bool VinylStyle::plain() const
     return image && image->plain;
 }
 
+double VinylStyle::middle() const
+{
+    return plain() ? label() + 0.03 : 0;
+}
+
 QVariantList VinylStyle::hubList() const
 {
     QVariantList list;

@@ -62,9 +62,11 @@ struct VinylCassette
 //
 // QML reads the geometry of the kind as flat properties: an image style's `file`, `width`,
 // `height`, `x`, `y`, `r` (disc centre and radius in image pixels), `label` (label diameter ÷
-// disc diameter) and `plain` (whether only its label shows it turning); a cassette's `file`, `width`, `height`, `x`, `y` (the image point put at the
-// centre), `r` (half the drawn square's side), `gear`, `gearW`, `gearH`, `gearX`, `gearY`, `gearR`
-// and `hubs`. Properties that the kind lacks read 0 or "".
+// disc diameter), `plain` (whether only its label shows it turning) and `middle` (the diameter of
+// what turns of a plain record ÷ disc diameter, 0 for any other); a cassette's `file`, `width`,
+// `height`, `x`, `y` (the image point put at the centre), `r` (half the drawn square's side),
+// `gear`, `gearW`, `gearH`, `gearX`, `gearY`, `gearR` and `hubs`. Properties that the kind lacks
+// read 0 or "".
 struct VinylStyle
 {
     Q_GADGET
@@ -81,6 +83,7 @@ struct VinylStyle
     Q_PROPERTY(double r READ r)
     Q_PROPERTY(double label READ label)
     Q_PROPERTY(bool plain READ plain)
+    Q_PROPERTY(double middle READ middle)
     Q_PROPERTY(QString gear READ gear)
     Q_PROPERTY(double gearW READ gearW)
     Q_PROPERTY(double gearH READ gearH)
@@ -114,6 +117,9 @@ public:
     double r() const;
     double label() const;
     bool plain() const;
+    // Of a plain record, what turns: the label and half the smooth ring that runs out round it
+    // (0.06 of the radius wide), so that its edge lies where the still face looks the same.
+    double middle() const;
     QString gear() const;
     double gearW() const;
     double gearH() const;

@@ -68,9 +68,13 @@ void VinylArtTest::records()
         QCOMPARE(alphaAt(image, style.x() + c * (style.r() + 2), style.y() + s * (style.r() + 2)), 0);
     }
 
-    // A plain record turns only its middle (the label and the smooth ring round it, out to 0.4 of
-    // the radius) and keeps the rest still: every circle out there must look the same at every
-    // angle, each pixel within a few levels of its circle's mean. A patterned one turns whole.
+    // A plain record turns only its middle (the label and the smooth ring round it) and keeps the
+    // rest still: every circle out there must look the same at every angle, each pixel within a
+    // few levels of its circle's mean. A patterned one turns whole: measured from where a plain
+    // one's middle would end.
+    // Radii in the disc's radius, as the middle's diameter is in the disc's diameter.
+    const double stillFrom = VinylStyle::named(QStringLiteral("classic")).middle();
+    QVERIFY(stillFrom > style.label());
     const int rings = int(style.r() * 8);   // an eighth of a pixel wide
     QList<std::array<double, 4>> sums(rings + 1, {0, 0, 0, 0});
     QList<int> counts(rings + 1, 0);
@@ -78,7 +82,7 @@ void VinylArtTest::records()
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const double d = std::hypot(x + 0.5 - style.x(), y + 0.5 - style.y()) / style.r();
-            if (d < 0.4 || d > 0.975)
+            if (d < stillFrom || d > 0.975)
                 continue;
             const int ring = int(d * rings);
             const QRgb pixel = image.pixel(x, y);
