@@ -4,6 +4,7 @@
 #include "common/ViewWindow.h"
 #include "rendering/FrameHover.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 class FrameHoverTest : public QObject
