@@ -78,7 +78,7 @@ Rectangle {
         }
     }
 
-    // The splash leaves with a 0.2 s fade; once faded it is unloaded with its player.
+    // The splash leaves with a 0.2 s fade; once faded it is unloaded with its clip.
     Loader {
         id: splashLoader
         anchors.fill: parent

@@ -3,8 +3,8 @@ import Orbel
 
 // The splash: a short muted video on its own background colour. It calls `done` once the video
 // has ended (or 3.5 s have passed, or it could not play) and `ready` is true.
-// The video's first frame is its plain background, which this rectangle draws; the video player
-// (and with it the whole media stack) comes in only once the window's first frame is on screen.
+// The video's first frame is its plain background, which this rectangle draws; the clip starts
+// decoding only once the window's first frame is on screen.
 Rectangle {
     id: splash
     objectName: "splashVideo"
@@ -24,18 +24,11 @@ Rectangle {
     onReadyChanged: check()
     onEndedChanged: check()
 
-    Loader {
-        id: video
+    VideoClip {
+        objectName: "splashFrames"
         anchors.fill: parent
-        // By address, not by type: the video's imports load with it, not with the splash.
-        active: App.firstFrameShown && splash.resourceName !== ""
-        source: "qrc:/Orbel/SplashVideoPlayer.qml"
-        onLoaded: item.source = "qrc:/videos/" + splash.resourceName + ".mp4"
-    }
-
-    Connections {
-        target: video.item
-        function onEnded() { splash.ended = true }
+        source: App.firstFrameShown && splash.resourceName !== "" ? ":/videos/" + splash.resourceName + ".mp4" : ""
+        onEnded: splash.ended = true
     }
 
     Timer {

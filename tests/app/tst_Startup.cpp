@@ -31,9 +31,10 @@ void StartupTest::firstFrameComesBeforeMediaAndWeb()
     // Everything that waited for the frame then runs: the session signs in and the main window
     // shows...
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.stderrText().constData());
-    // ...and the splash's video has brought the media backend in, so the check above could see it.
+    // ...and the splash has played its clip without the media backend, which waits for something
+    // to play.
     app.send("loaded");
-    QVERIFY(app.waitFor("loaded", 10000).contains("media"));
+    QCOMPARE(app.waitFor("loaded", 10000), QByteArray("loaded none"));
 }
 
 // Where OpenGL is a software rasteriser (Xvfb's llvmpipe), the renderer is chosen by asking it in a

@@ -1,7 +1,6 @@
 // Every view of the application is reached by its type from the application's root document, so
 // compiling that document resolves them all: a view that is missing or does not compile fails
-// here, named in the message. The splash's video player is the one view loaded by address (its
-// media imports must not load with the splash), so it is compiled on its own.
+// here, named in the message.
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTest>
@@ -24,7 +23,6 @@ void ViewTreeTest::everyViewResolves_data()
 {
     QTest::addColumn<QString>("document");
     QTest::newRow("the application window") << "qrc:/Orbel/Main.qml";
-    QTest::newRow("the splash's video player") << "qrc:/Orbel/SplashVideoPlayer.qml";
 }
 
 void ViewTreeTest::everyViewResolves()
