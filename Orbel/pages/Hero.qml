@@ -93,26 +93,25 @@ Item {
                 objectName: "backdrop" + index
                 readonly property real zoomTarget: isActive && !hero.reduceMotion ? 1.06 : 1
                 // The active backdrop goes linearly from where it was to its target over 8 s, one
-                // beat at a time; the others ease back to 1 in 0.9 s.
+                // beat at a time; the others ease back to 1 as they fade out.
                 property real zoomFrom: 1
                 property real zoomTo: 1
                 property real zoomStart: 0
                 readonly property real zoomProgress: Math.max(0, Math.min(1, (hero.zoomClock - zoomStart) / 8000))
+                // Where the zoom was when the slide stopped being active.
+                property real zoomLeft: 1
                 anchors.fill: parent
-                opacity: isActive ? 1 : 0
+                // The crossfade (0.9 s) repaints the whole panel at each step: on the avatar's
+                // beat, not at the display's rate.
+                BeatNumber {
+                    id: fade
+                    to: backdrop.isActive ? 1 : 0
+                    duration: 900
+                }
+                opacity: fade.value
                 visible: opacity > 0
                 scale: 1
-                Behavior on opacity { NumberAnimation { duration: 900; easing.type: Easing.OutQuad } }
-                NumberAnimation {
-                    id: easeBack
-                    target: backdrop
-                    property: "scale"
-                    to: 1
-                    duration: 900
-                    easing.type: Easing.OutQuad
-                }
                 function retarget() {
-                    easeBack.stop()
                     if (isActive) {
                         zoomFrom = scale
                         zoomTo = zoomTarget
@@ -120,8 +119,8 @@ Item {
                         hero.zoomEnd = zoomStart + 8000
                         scale = Qt.binding(() => zoomFrom + (zoomTo - zoomFrom) * zoomProgress)
                     } else {
-                        scale = scale   // holds where the zoom was, without its binding
-                        easeBack.restart()
+                        zoomLeft = scale
+                        scale = Qt.binding(() => 1 + (zoomLeft - 1) * fade.value)
                     }
                 }
                 onZoomTargetChanged: retarget()
@@ -183,14 +182,18 @@ Item {
                 required property var modelData
                 required property int index
                 readonly property bool isActive: index === heroModel.active
+                // It fades in as it rises 6 points into place, on the avatar's beat.
+                BeatNumber {
+                    id: shown
+                    to: cover.isActive ? 1 : 0
+                    duration: 600
+                }
                 x: panel.width - 32 - 176
-                y: 32 + (isActive || hero.reduceMotion ? 0 : 6)
+                y: 32 + (hero.reduceMotion ? 0 : 6 * (1 - shown.value))
                 width: 176
                 height: 176
                 visible: modelData.hasArtwork && opacity > 0
-                opacity: isActive ? 1 : 0
-                Behavior on opacity { NumberAnimation { duration: 600; easing.type: Easing.OutQuad } }
-                Behavior on y { NumberAnimation { duration: 600; easing.type: Easing.OutQuad } }
+                opacity: shown.value
 
                 RoundedShadow {
                     anchors.fill: parent
@@ -266,17 +269,18 @@ Item {
             width: Math.max(0, indicators.x - 24 - x)
             spacing: 0
 
-            // A new slide's texts rise 8 points into place as they fade in.
-            property real rise: 0
+            // A new slide's texts rise 8 points into place as they fade in, on the avatar's beat.
+            readonly property real rise: 8 * (1 - enter.value)
+            opacity: enter.value
             transform: Translate { y: details.rise }
+            BeatNumber {
+                id: enter
+                to: 1
+                duration: 300
+            }
             Connections {
                 target: heroModel
-                function onActiveChanged() { enter.restart() }
-            }
-            ParallelAnimation {
-                id: enter
-                NumberAnimation { target: details; property: "opacity"; from: 0; to: 1; duration: 300; easing.type: Easing.OutQuad }
-                NumberAnimation { target: details; property: "rise"; from: 8; to: 0; duration: 300; easing.type: Easing.OutQuad }
+                function onActiveChanged() { enter.run(0, 1) }
             }
 
             Text {
