@@ -9,7 +9,7 @@
 void mapLargeAllocationsApart();
 
 // Hands back to the system the pages the C library holds free between live blocks in its pools,
-// which it otherwise keeps for good: after start-up, tens of megabytes freed by the splash's media
-// pipeline, the views' compilation and the first textures. Works on a thread of the global pool,
+// which it otherwise keeps for good: after start-up, tens of megabytes freed by the splash's frames,
+// the views' compilation and the first textures. Works on a thread of the global pool,
 // since walking every pool takes a while. Without such an allocator it does nothing.
 void returnFreedMemory();
