@@ -60,6 +60,20 @@ void OutsideTextTest::markupShowsAsItIs()
         }
         return QString();
     };
+    // Rests the pointer on the item of that name and returns the tip that starts so. On a busy
+    // machine the list can still settle after the pointer came to rest, taking the item from under
+    // it: the pointer then comes to rest on it again.
+    const auto tip = [&](AppRun &app, const QByteArray &name, const QString &start) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            app.send("hover " + name);
+            if (app.waitFor("hover", 5000) != "hovered")
+                return QString();
+            const QString text = shown(app, "toolTipText", start);
+            if (!text.isEmpty())
+                return text;
+        }
+        return QString();
+    };
 
     AppRun app(standin, QJsonObject{{"onboardingFinished", true}, {"language", "fr"}}, {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
     QVERIFY(app.reaches("main"));
@@ -68,18 +82,14 @@ void OutsideTextTest::markupShowsAsItIs()
     QVERIFY(app.waitShown("trackMenuButton"));
 
     // The track menu's tip names the track.
-    app.send("hover trackMenuButton");
-    QCOMPARE(app.waitFor("hover", 5000), QByteArray("hovered"));
-    QTest::qWait(1500);   // the tip's delay, and time for an image to be asked for
+    QCOMPARE(tip(app, "trackMenuButton", QStringLiteral("Actions pour")), QStringLiteral("Actions pour ") + title);
+    QTest::qWait(1000);   // time for an image to be asked for
     QCOMPARE(probed(), QByteArray());
-    QCOMPARE(shown(app, "toolTipText", QStringLiteral("Actions pour")), QStringLiteral("Actions pour ") + title);
 
     // The artist link's tip names the artist.
-    app.send("hover artistLink");
-    QCOMPARE(app.waitFor("hover", 5000), QByteArray("hovered"));
-    QTest::qWait(1500);
+    QCOMPARE(tip(app, "artistLink", QStringLiteral("Page de")), QStringLiteral("Page de ") + artist);
+    QTest::qWait(1000);
     QCOMPARE(probed(), QByteArray());
-    QCOMPARE(shown(app, "toolTipText", QStringLiteral("Page de")), QStringLiteral("Page de ") + artist);
 
     // The artist page's link names the service as the backend labels it.
     QVERIFY(app.clickWhenShown("artistLink"));
