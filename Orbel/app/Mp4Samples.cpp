@@ -206,13 +206,11 @@ std::optional<Mp4Samples> Mp4Samples::read(const QByteArray &file, QString *erro
         chunkRuns.append({first, samples});
     }
     quint32 placed = 0;
+    qsizetype nextRun = 0;
+    quint32 perChunk = 0;
     for (quint32 chunk = 1; chunk <= chunks && placed < count; ++chunk) {
-        quint32 perChunk = 0;
-        for (const Run &run : chunkRuns) {
-            if (run.firstChunk > chunk)
-                break;
-            perChunk = run.samples;
-        }
+        while (nextRun < chunkRuns.size() && chunkRuns.at(nextRun).firstChunk <= chunk)
+            perChunk = chunkRuns.at(nextRun++).samples;
         qint64 at = qint64(wideOffsets ? offsets.u64() : offsets.u32());
         for (quint32 i = 0; i < perChunk && placed < count; ++i, ++placed) {
             Sample &sample = track.samples[placed];

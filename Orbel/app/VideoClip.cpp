@@ -28,6 +28,28 @@ struct Decoding
     Vp9Decoder decoder;
 };
 
+// The clip read and its sample tables checked, or why it cannot be played. On a worker: the file
+// may be large, or on a slow disk.
+struct Opened
+{
+    std::shared_ptr<Decoding> decoding;
+    QString error;
+};
+
+Opened readClip(std::shared_ptr<QFile> file)
+{
+    auto decoding = std::make_shared<Decoding>();
+    decoding->file = file->readAll();
+    QString error;
+    std::optional<Mp4Samples> track = Mp4Samples::read(decoding->file, &error);
+    if (!track)
+        return {nullptr, error};
+    if (track->codec != "vp09")
+        return {nullptr, QStringLiteral("its video is %1, not VP9").arg(QString::fromLatin1(track->codec))};
+    decoding->track = std::move(*track);
+    return {decoding, {}};
+}
+
 QImage decodeSample(std::shared_ptr<Decoding> decoding, qsizetype index)
 {
     return decoding->decoder.decode(decoding->track.bytes(decoding->file, decoding->track.samples.at(index)));
@@ -86,24 +108,21 @@ QCoro::Task<> VideoClip::play(QString source, quint64 generation)
         emit self->ended();
     };
 
-    auto decoding = std::make_shared<Decoding>();
-    QFile file(filePath(source));
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(file.errorString());
+    // Opened here, so that a missing file ends the clip at once; read on a worker.
+    auto file = std::make_shared<QFile>(filePath(source));
+    if (!file->open(QIODevice::ReadOnly)) {
+        fail(file->errorString());
         co_return;
     }
-    decoding->file = file.readAll();
-    QString error;
-    std::optional<Mp4Samples> track = Mp4Samples::read(decoding->file, &error);
-    if (!track) {
-        fail(error);
+    QFuture<Opened> opening = QtConcurrent::run(&readClip, std::move(file));
+    const Opened opened = co_await opening;
+    if (!stillWanted())
+        co_return;
+    if (!opened.decoding) {
+        fail(opened.error);
         co_return;
     }
-    if (track->codec != "vp09") {
-        fail(QStringLiteral("its video is %1, not VP9").arg(QString::fromLatin1(track->codec)));
-        co_return;
-    }
-    decoding->track = std::move(*track);
+    const std::shared_ptr<Decoding> decoding = opened.decoding;
 
     // Each frame shows at its time from the first one's showing; a late frame shows at once.
     QElapsedTimer clock;

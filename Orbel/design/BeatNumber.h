@@ -24,8 +24,6 @@ class BeatNumber : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
 
 public:
-    static constexpr double periodMs = 1000.0 / 30;
-
     explicit BeatNumber(QObject *parent = nullptr);
 
     double to() const { return m_to; }
@@ -65,5 +63,5 @@ private:
     bool m_complete = true;
     bool m_set = false;
     bool m_running = false;
-    BeatTimer m_timer{periodMs};
+    BeatTimer m_timer{BeatTimer::avatarPeriodMs};
 };

@@ -21,6 +21,9 @@ class BeatTimer : public QObject
 {
     Q_OBJECT
 public:
+    // The head bar avatar's beat, 30 a second; what moves beside it at rest moves on it too.
+    static constexpr double avatarPeriodMs = 1000.0 / 30;
+
     explicit BeatTimer(double periodMs, QObject *parent = nullptr);
 
     void start();

@@ -78,7 +78,7 @@ private:
     bool m_animate = true;
     bool m_wasMoving = false;
     QDateTime m_appeared;
-    BeatTimer m_timer{1000.0 / 30};
+    BeatTimer m_timer{BeatTimer::avatarPeriodMs};
     QMetaObject::Connection m_windowVisibility;
     Picture m_picture;
 };

@@ -89,24 +89,13 @@ Item {
             readonly property string styleId: disc.vinyl ? disc.vinyl.id : "classic"
             readonly property real side: disc.width
             readonly property bool record: !disc.isCassette && side > 0
-            HeldImage {
-                id: bare
-                objectName: "bareFace"
-                anchors.fill: parent
-                visible: face.record && !covered.ready
-                picture: face.styleId + " " + disc.provider
-                source: face.record ? NowPlayingImages.face(face.styleId, "", disc.provider, face.side) : ""
-                sourceSize: Qt.size(face.side, face.side)
-            }
-            HeldImage {
-                id: covered
-                objectName: "coveredFace"
+            RecordFace {
                 anchors.fill: parent
                 visible: face.record
-                picture: face.styleId + " " + disc.provider + " " + disc.cover
-                source: face.record && disc.cover.toString() !== ""
-                    ? NowPlayingImages.face(face.styleId, disc.cover, disc.provider, face.side) : ""
-                sourceSize: Qt.size(face.side, face.side)
+                styleId: face.styleId
+                provider: disc.provider
+                cover: disc.cover
+                side: face.record ? face.side : 0
             }
             // A style whose photograph is missing shows a plain disc in its place.
             SymbolIcon {
@@ -133,24 +122,15 @@ Item {
             width: side
             height: side
             clip: true
-            sourceComponent: Item {
+            sourceComponent: RecordFace {
                 objectName: "middle"
                 rotation: disc.angle
-                HeldImage {
-                    anchors.fill: parent
-                    visible: !coveredMiddle.ready
-                    picture: face.styleId + " " + disc.provider
-                    source: width > 0 ? NowPlayingImages.faceMiddle(face.styleId, "", disc.provider, face.side, width) : ""
-                    sourceSize: Qt.size(width, height)
-                }
-                HeldImage {
-                    id: coveredMiddle
-                    anchors.fill: parent
-                    picture: face.styleId + " " + disc.provider + " " + disc.cover
-                    source: width > 0 && disc.cover.toString() !== ""
-                        ? NowPlayingImages.faceMiddle(face.styleId, disc.cover, disc.provider, face.side, width) : ""
-                    sourceSize: Qt.size(width, height)
-                }
+                styleId: face.styleId
+                provider: disc.provider
+                cover: disc.cover
+                // Nothing is asked for before the loader gives it its width.
+                side: width > 0 ? face.side : 0
+                middle: width
             }
         }
     }

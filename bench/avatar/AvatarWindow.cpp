@@ -60,7 +60,7 @@ protected:
     }
 
 private:
-    BeatTimer m_beat{1000.0 / 30};
+    BeatTimer m_beat{BeatTimer::avatarPeriodMs};
     int m_hue = 0;
 };
 
