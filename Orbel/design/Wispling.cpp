@@ -1,6 +1,7 @@
 #include "design/Wispling.h"
 
 #include "core/Blanks.h"
+#include "design/AvatarPicture.h"
 #include "design/Theme.h"
 
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QJSEngine>
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSvgRenderer>
 
 #include <optional>
 
@@ -144,9 +144,7 @@ void Wispling::paint(QPainter *painter)
     painter->setRenderHint(QPainter::Antialiasing);
     if (m_picture && m_picture->isValid()) {
         // Scaled to fit, aspect kept.
-        QSizeF picture = m_picture->defaultSize();
-        if (picture.isEmpty())
-            picture = m_picture->viewBoxF().size();
+        const QSizeF picture = m_picture->size();
         QRectF target = square;
         if (!picture.isEmpty()) {
             const QSizeF fitted = picture.scaled(square.size(), Qt::KeepAspectRatio);
@@ -226,7 +224,7 @@ Wispling::Picture Wispling::frame(const QString &name, const QDateTime &date, do
     const QString svg = frameText(name, ms, value);
     if (svg.isEmpty())
         return {};
-    auto picture = std::make_shared<QSvgRenderer>(svg.toUtf8());
+    auto picture = std::make_shared<const AvatarPicture>(svg);
     if (!picture->isValid())
         return {};
     if (value == 0)

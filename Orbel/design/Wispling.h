@@ -10,13 +10,13 @@
 
 #include <memory>
 
+class AvatarPicture;
 class QJSEngine;
-class QSvgRenderer;
 
 // The generated avatar of a name; QML uses it as Wispling (Wispling.qml adds the accessible
 // label). The pictures come from the script "wispling-motion.js": one script engine for the whole
 // process evaluates it once, and each picture is the SVG text its `wisplingFrame(name, ms,
-// value)` returns, drawn with Qt SVG. The avatar moves at up to 30
+// value)` returns (see AvatarPicture). The avatar moves at up to 30
 // frames a second, or stands still when `animate` is off or either reduce-motion setting is on.
 // Every failure draws a zinc 200 disc instead.
 class Wispling : public QQuickPaintedItem
@@ -29,7 +29,7 @@ class Wispling : public QQuickPaintedItem
     Q_PROPERTY(bool moving READ moving NOTIFY movingChanged)
 
 public:
-    using Picture = std::shared_ptr<QSvgRenderer>;
+    using Picture = std::shared_ptr<const AvatarPicture>;
 
     explicit Wispling(QQuickItem *parent = nullptr);
     ~Wispling() override;

@@ -1,4 +1,5 @@
 #include "design/Wispling.h"
+#include "design/AvatarPicture.h"
 #include "common/BuildPaths.h"
 
 #include <QDateTime>
