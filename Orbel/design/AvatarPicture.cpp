@@ -6,7 +6,9 @@
 AvatarPicture::AvatarPicture(const QString &svg)
     : m_shapes(SvgShapes::read(svg))
 {
-    if (!m_shapes)
+    if (m_shapes)
+        m_text = svg;
+    else
         m_svg = std::make_unique<QSvgRenderer>(svg.toUtf8());
 }
 

@@ -27,8 +27,11 @@ public:
     void render(QPainter *painter, const QRectF &target = {}) const;
     // Null when Qt SVG draws the picture.
     const SvgShapes *shapes() const { return m_shapes ? &*m_shapes : nullptr; }
+    // The SVG text the shapes were read from.
+    const QString &text() const { return m_text; }
 
 private:
+    QString m_text;
     std::optional<SvgShapes> m_shapes;
     std::unique_ptr<QSvgRenderer> m_svg;
 };

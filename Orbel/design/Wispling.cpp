@@ -151,7 +151,10 @@ void Wispling::paint(QPainter *painter)
             target = QRectF(square.center().x() - fitted.width() / 2, square.center().y() - fitted.height() / 2,
                             fitted.width(), fitted.height());
         }
-        m_picture->render(painter, target);
+        if (const SvgShapes *shapes = m_picture->shapes())
+            m_kept.draw(painter, *shapes, m_picture->text(), target);
+        else
+            m_picture->render(painter, target);
         return;
     }
     painter->setPen(Qt::NoPen);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/BeatTimer.h"
+#include "design/KeptShapes.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -81,4 +82,5 @@ private:
     BeatTimer m_timer{BeatTimer::avatarPeriodMs};
     QMetaObject::Connection m_windowVisibility;
     Picture m_picture;
+    KeptShapes m_kept;
 };

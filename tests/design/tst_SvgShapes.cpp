@@ -1,5 +1,7 @@
 #include "design/AvatarPicture.h"
+#include "design/KeptShapes.h"
 #include "design/SvgShapes.h"
+#include "design/Wispling.h"
 #include "common/BuildPaths.h"
 
 #include <QFile>
@@ -81,6 +83,7 @@ private slots:
     void refusedPicturesStillDraw();
     void drawsARangeOfShapes();
     void percentagesAreOfTheShapesBox();
+    void keptBeginningDrawsTheSamePictures();
 };
 
 void SvgShapesTest::drawsAsQtSvgDoes_data()
@@ -205,6 +208,33 @@ void SvgShapesTest::percentagesAreOfTheShapesBox()
     // Red in the middle, blue towards the edge.
     QVERIFY(qRed(percent.pixel(20, 20)) > 240);
     QVERIFY(qBlue(percent.pixel(20, 2)) > 200);
+}
+
+// A moving avatar's frames drawn one after another over their kept background are the frames drawn
+// whole. A new name keeps nothing of the pictures before; a new size draws the kept shapes again.
+void SvgShapesTest::keptBeginningDrawsTheSamePictures()
+{
+    KeptShapes kept;
+    struct Frame
+    {
+        QString name;
+        double ms;
+        int side;
+        bool keeps;
+    };
+    const QList<Frame> frames = {{"Lena", 0, 28, false},    {"Lena", 33, 28, true},  {"Lena", 67, 28, true},
+                                 {"Lena", 2600, 28, true}, {"Odile", 2633, 28, false}, {"Odile", 2667, 28, true},
+                                 {"Odile", 2700, 56, true},  {"Odile", 2733, 56, true}};
+    for (const Frame &frame : frames) {
+        const QString svg = Wispling::frameText(frame.name, frame.ms, 1);
+        const auto shapes = SvgShapes::read(svg);
+        QVERIFY(shapes);
+        const QImage whole = drawn(frame.side, [&](QPainter *p, const QRectF &r) { shapes->draw(p, r); });
+        const QImage overKept = drawn(frame.side, [&](QPainter *p, const QRectF &r) { kept.draw(p, *shapes, svg, r); });
+        const QString row = QStringLiteral("%1 at %2 ms").arg(frame.name).arg(frame.ms);
+        QVERIFY2(overKept == whole, qPrintable(row));
+        QVERIFY2((kept.keptCount() > 0) == frame.keeps, qPrintable(row));
+    }
 }
 
 QTEST_MAIN(SvgShapesTest)
