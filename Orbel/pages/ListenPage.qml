@@ -28,6 +28,16 @@ Item {
     implicitHeight: column.implicitHeight
     Component.onCompleted: completed = true
 
+    // A section scrolled out of sight is hidden, its place kept: every frame of the window (the
+    // avatar draws 30 a second) walks all that is shown, seen or not.
+    PageViewport {
+        id: band
+        item: page
+    }
+    function inSight(section) {
+        return section.y < band.visibleTop + band.visibleHeight && section.y + section.height > band.visibleTop
+    }
+
     function escaped(text) {
         return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
     }
@@ -129,6 +139,7 @@ Item {
             visible: active
             sourceComponent: Shelf {
                 width: column.width
+                visible: page.inSight(recentShelf)
                 title: Tr.t("Écoutés récemment")
                 model: page.recentAlbums
                 delegate: CardView {
@@ -149,6 +160,7 @@ Item {
             visible: active
             sourceComponent: Shelf {
                 width: column.width
+                visible: page.inSight(playlistShelf)
                 title: Tr.t("Tes playlists")
                 lead: Tr.t("Toujours à portée de main.")
                 model: page.playlists
@@ -170,6 +182,7 @@ Item {
             visible: active
             sourceComponent: TopTracks {
                 width: column.width
+                visible: page.inSight(homeTracks)
                 title: Tr.t(page.home.title)
                 lead: Tr.t(page.home.lead)
                 source: "home:loop"

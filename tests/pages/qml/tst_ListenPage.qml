@@ -12,6 +12,7 @@ Item {
     Component { id: routerComponent; Router {} }
     Component { id: sessionComponent; LibrarySessionStandIn {} }
     Component { id: pageComponent; ListenPage { width: 900 } }
+    Component { id: scrollComponent; Flickable { width: 900; height: 700; contentWidth: 900 } }
 
     TestCase {
         name: "ListenPage"
@@ -30,11 +31,11 @@ Item {
                 list.push(Format.track({ id: "deezer:" + prefix + i, title: prefix + " " + i, artist: "A", duration: 180 }))
             return list
         }
-        function make(library, pageProps) {
+        function make(library, pageProps, parent) {
             const session = createTemporaryObject(sessionComponent, root, library || {})
             const player = createTemporaryObject(playerComponent, root)
             const router = createTemporaryObject(routerComponent, root)
-            const page = createTemporaryObject(pageComponent, root,
+            const page = createTemporaryObject(pageComponent, parent || root,
                 Object.assign({ session: session, player: player, router: router }, pageProps || {}))
             return { page: page, session: session, player: player, router: router,
                      hero: findChild(page, "hero") }
@@ -93,6 +94,25 @@ Item {
             // The carousel: latest album, first playlist, the album before.
             compare(made.hero.carousel.count, 3)
             compare(made.hero.slide.title, "One")
+        }
+
+        // In a scroll view, a section out of sight is hidden and keeps its place.
+        function test_sections_out_of_sight_are_hidden() {
+            const scroll = createTemporaryObject(scrollComponent, root)
+            const made = make({ libraryLoaded: true, recentAlbums: [card("album", "a1", "One")],
+                                playlists: [card("playlist", "p1", "Mix")], topTracks: tracks("top", 10) },
+                              {}, scroll.contentItem)
+            scroll.contentHeight = Qt.binding(() => made.page.height)
+            const recent = findChild(made.page, "recentShelf")
+            const home = findChild(made.page, "homeTracks")
+            verify(recent.item.visible)
+            verify(!home.item.visible)
+            const height = made.page.height
+            scroll.contentY = home.y
+            verify(home.item.visible)
+            verify(!recent.item.visible)
+            compare(made.page.height, height)
+            compare(home.y + home.height, height)
         }
 
         function test_liked_tracks_stand_in_for_top_tracks() {
