@@ -244,6 +244,34 @@ QBrush gradientBrush(const Gradient &g)
     return QBrush(radial);
 }
 
+// The radial gradients of a <defs> whose opening tag was read, up to its </defs>.
+bool readDefs(QStringView svg, qsizetype &at, QHash<QString, QBrush> &gradients)
+{
+    for (;;) {
+        auto tag = readTag(svg, at);
+        if (!tag)
+            return false;
+        if (tag->name == u"defs" && tag->closing)
+            return true;
+        if (tag->name != u"radialGradient" || tag->closing)
+            return false;
+        QString id;
+        auto gradient = gradientAttributes(*tag, &id);
+        if (!gradient)
+            return false;
+        while (!tag->selfClosing) {
+            auto stop = readTag(svg, at);
+            if (!stop)
+                return false;
+            if (stop->name == u"radialGradient" && stop->closing)
+                break;
+            if (stop->name != u"stop" || !stop->selfClosing || !addStop(*stop, *gradient))
+                return false;
+        }
+        gradients.insert(id, gradientBrush(*gradient));
+    }
+}
+
 // Maps the view box onto the target rectangle, stretched to fill it.
 void mapViewBox(QPainter *painter, const QRectF &viewBox, QRectF target)
 {
@@ -308,34 +336,8 @@ std::optional<SvgShapes> SvgShapes::read(QStringView svg)
             return shapes;
         }
         if (tag->name == u"defs" && !tag->closing) {
-            if (tag->selfClosing || !tag->attributes.isEmpty())
+            if (tag->selfClosing || !tag->attributes.isEmpty() || !readDefs(svg, at, gradients))
                 return std::nullopt;
-            // Radial gradients until </defs>.
-            for (;;) {
-                auto inner = readTag(svg, at);
-                if (!inner)
-                    return std::nullopt;
-                if (inner->name == u"defs" && inner->closing)
-                    break;
-                if (inner->name != u"radialGradient" || inner->closing)
-                    return std::nullopt;
-                QString id;
-                auto gradient = gradientAttributes(*inner, &id);
-                if (!gradient)
-                    return std::nullopt;
-                if (!inner->selfClosing) {
-                    for (;;) {
-                        auto stop = readTag(svg, at);
-                        if (!stop)
-                            return std::nullopt;
-                        if (stop->name == u"radialGradient" && stop->closing)
-                            break;
-                        if (stop->name != u"stop" || !stop->selfClosing || !addStop(*stop, *gradient))
-                            return std::nullopt;
-                    }
-                }
-                gradients.insert(id, gradientBrush(*gradient));
-            }
             continue;
         }
         if (tag->closing || !tag->selfClosing)
