@@ -1,7 +1,7 @@
 // The real application against orbel-standin: the main window it reaches, driven and read through
 // the app's automation channel, and the accessibility tree a screen reader gets from it.
 #include "common/AppFixture.h"
-#include "AtspiTree.h"
+#include "common/AtspiTree.h"
 
 #include "common/Screenshots.h"
 

@@ -1,4 +1,4 @@
-#include "AtspiTree.h"
+#include "common/AtspiTree.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
