@@ -3,62 +3,73 @@ import QtQuick.Controls
 import Orbel
 
 // The menus of a window that has no native menu bar: the application menu (updates, settings,
-// linked accounts, quit) and the playback menu, in the title strip beside the window buttons.
-// The keys they show are bound by PlaybackShortcuts.
-MenuBar {
+// linked accounts, quit) and the playback menu, in the title strip beside the window buttons,
+// drawn in Orbel's palette. The keys they show are bound by PlaybackShortcuts.
+Row {
     id: bar
+    objectName: "appMenuBar"
     property var router: App.router
     property var updater: App.updater
+    // The menu open now, if any.
+    readonly property var openMenu: appTitle.open ? appMenu : playbackTitle.open ? playbackMenu : null
 
-    background: Item {}
-    font.family: Theme.fontFamily
-    font.pixelSize: 12
+    Accessible.role: Accessible.MenuBar
 
-    delegate: MenuBarItem {
-        id: barItem
-        implicitHeight: 24
-        contentItem: Text {
-            text: barItem.text
-            font: bar.font
-            color: Theme.zinc500
-            verticalAlignment: Text.AlignVCenter
-        }
-        background: Rectangle {
-            radius: 6
-            color: barItem.highlighted ? Theme.zinc[200] : "transparent"
+    // A hidden strip leaves no menu open behind it.
+    onVisibleChanged: if (!visible) close()
+    function close() {
+        appMenu.close()
+        playbackMenu.close()
+    }
+
+    MenuBarTitle {
+        id: appTitle
+        objectName: "menuTitleApp"
+        menu: appMenu
+        openMenu: bar.openMenu
+
+        CommandMenu {
+            id: appMenu
+            objectName: "appMenu"
+            title: "Orbel"
+            MenuCommandItem {
+                objectName: "commandUpdates"
+                text: Tr.t("Rechercher des mises à jour…")
+                onTriggered: if (bar.updater) bar.updater.checkForUpdates()
+            }
+            CommandMenuSeparator {}
+            MenuCommandItem {
+                objectName: "commandSettings"
+                text: Tr.t("Réglages…")
+                shortcutText: "Ctrl+,"
+                onTriggered: if (bar.router) bar.router.navigate(bar.router.page(Route.Settings))
+            }
+            MenuCommandItem {
+                objectName: "commandProfile"
+                text: Tr.t("Comptes liés")
+                onTriggered: if (bar.router) bar.router.navigate(bar.router.page(Route.Profile))
+            }
+            CommandMenuSeparator {}
+            MenuCommandItem {
+                objectName: "commandQuit"
+                text: Tr.t("Quitter Orbel")
+                shortcutText: "Ctrl+Q"
+                onTriggered: Qt.quit()
+            }
         }
     }
 
-    Menu {
-        title: "Orbel"
-        font.family: Theme.fontFamily
-        MenuCommandItem {
-            text: Tr.t("Rechercher des mises à jour…")
-            onTriggered: if (bar.updater) bar.updater.checkForUpdates()
-        }
-        MenuSeparator {}
-        MenuCommandItem {
-            text: Tr.t("Réglages…")
-            shortcutText: "Ctrl+,"
-            onTriggered: if (bar.router) bar.router.navigate(bar.router.page(Route.Settings))
-        }
-        MenuCommandItem {
-            text: Tr.t("Comptes liés")
-            onTriggered: if (bar.router) bar.router.navigate(bar.router.page(Route.Profile))
-        }
-        MenuSeparator {}
-        MenuCommandItem {
-            text: Tr.t("Quitter Orbel")
-            shortcutText: "Ctrl+Q"
-            onTriggered: Qt.quit()
-        }
-    }
+    MenuBarTitle {
+        id: playbackTitle
+        objectName: "menuTitlePlayback"
+        menu: playbackMenu
+        openMenu: bar.openMenu
 
-    Menu {
-        id: playbackMenu
-        title: table.menuTitle
-        font.family: Theme.fontFamily
-
+        CommandMenu {
+            id: playbackMenu
+            objectName: "playbackMenu"
+            title: table.menuTitle
+        }
     }
 
     PlaybackCommands { id: table }
@@ -84,7 +95,7 @@ MenuBar {
     }
     Component.onCompleted: rebuildPlayback()
 
-    Component { id: separatorComponent; MenuSeparator {} }
+    Component { id: separatorComponent; CommandMenuSeparator {} }
     Component { id: commandComponent; MenuCommandItem {} }
 
     Shortcut {

@@ -414,14 +414,53 @@ void Automation::command(const QByteArray &line)
     } else if (verb == "grab" && m_window) {
         const bool saved = m_window->grabWindow().save(argument);
         say(saved ? "grabbed" : "grab-failed");
+    } else if (verb == "drag" && m_window) {
+        const QStringList words = argument.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QPointF from(words.value(0).toDouble(), words.value(1).toDouble());
+        const QPointF by(words.value(2).toDouble(), words.value(3).toDouble());
+        // Each step a turn of the event loop of its own, as a real pointer's.
+        QPointer<QQuickWindow> window = m_window;
+        const auto send = [window](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            if (!window)
+                return;
+            QMouseEvent event(type, at, window->mapToGlobal(at), button, buttons, Qt::NoModifier);
+            QGuiApplication::sendEvent(window, &event);
+        };
+        constexpr int steps = 4;
+        send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int step = 1; step <= steps; ++step) {
+            QTimer::singleShot(30 * step, this, [send, from, by, step] {
+                send(QEvent::MouseMove, from + by * step / steps, Qt::NoButton, Qt::LeftButton);
+            });
+        }
+        QTimer::singleShot(30 * (steps + 1), this, [this, send, from, by] {
+            send(QEvent::MouseButtonRelease, from + by, Qt::LeftButton, Qt::NoButton);
+            say("dragged");
+        });
+    } else if (verb == "rect" && m_window) {
+        const QQuickItem *item = findVisible(m_window->contentItem(), argument);
+        if (!item) {
+            say("rect-missing");
+            return;
+        }
+        const QRectF rect = item->mapRectToScene(item->boundingRect());
+        say("rect " + QByteArray::number(rect.x()) + ' ' + QByteArray::number(rect.y()) + ' '
+            + QByteArray::number(rect.width()) + ' ' + QByteArray::number(rect.height()));
     } else if (verb == "click" && m_window) {
+        // "name" or "name fx fy": the point, as fractions of the item's size, where the press goes.
+        const QStringList words = argument.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString name = words.value(0);
+        QPointF fraction(0.5, 0.5);
+        if (words.size() == 3)
+            fraction = QPointF(words.at(1).toDouble(), words.at(2).toDouble());
         // Another item of the same name may come first in the tree while out of sight.
-        QQuickItem *item = findVisible(m_window->contentItem(), argument, m_window);
+        QQuickItem *item = findVisible(m_window->contentItem(), name, m_window);
         if (!item || !item->isEnabled()) {
             // Which of the three, for the driver's message: shown but out of reach (a list still
             // scrolling, a page sliding in) is usually over at the next frame.
             const QByteArray why = item                                           ? "disabled"
-                                   : findVisible(m_window->contentItem(), argument) ? "unreachable"
+                                   : findVisible(m_window->contentItem(), name) ? "unreachable"
                                                                                      : "missing";
             say("click-failed " + why);
             return;
@@ -432,11 +471,12 @@ void Automation::command(const QByteArray &line)
         QPointer<QQuickWindow> window = m_window;
         QPointer<QQuickItem> target = item;
         auto at = std::make_shared<QPointF>();
-        const auto send = [window, target, at](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const auto send = [window, target, at, fraction](QEvent::Type type, Qt::MouseButton button,
+                                                          Qt::MouseButtons buttons) {
             if (!window)
                 return;
             if (target)
-                *at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+                *at = target->mapToScene(QPointF(target->width() * fraction.x(), target->height() * fraction.y()));
             QMouseEvent event(type, *at, window->mapToGlobal(*at), button, buttons, Qt::NoModifier);
             QGuiApplication::sendEvent(window, &event);
         };

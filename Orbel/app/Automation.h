@@ -19,7 +19,16 @@ class QTimer;
 // swapped ("media" for the media backend, "webengine" for Qt WebEngine, or "none"), "view <name>" when
 // the root view changes what it shows, "main-frame <ms since process start>" for the first frame
 // that shows the main window. Read from stdin, one command a line:
-//   click <objectName>   presses the visible, enabled item of that name with the mouse
+//   click <objectName> [<fx> <fy>]
+//                        presses the visible, enabled item of that name with the mouse: at its
+//                        centre, or at the fractions fx, fy of its width and height ("0.5 0.2": in
+//                        the middle, a fifth of the way down); the press goes to the window there,
+//                        so whatever lies over that point takes it
+//   drag <x> <y> <dx> <dy>
+//                        presses the left button at x, y of the window, moves by dx, dy in a few
+//                        steps and releases there; prints "dragged"
+//   rect <objectName>    prints "rect <x> <y> <width> <height>": where the first visible item of
+//                        that name lies in the window; "rect-missing" when there is none
 //   find <objectName>    prints "find yes" when a visible item of that name exists, else "find no"
 //   value <objectName> <property>
 //                        prints "value <text>": a property of the first visible item of that name,

@@ -17,9 +17,12 @@ Window {
         anchors.fill: parent
     }
 
-    // Only with the session's content: the compact launch window has no menus to build.
+    // Only with the session's content: the compact launch window has no menus to build. Like the
+    // window buttons, the strip hides in full screen, where the overlays (listening room,
+    // full-screen lyrics) take the whole window; its keys still work there.
     Loader {
         active: !root.compact
+        visible: window.visibility !== Window.FullScreen
         x: 76
         y: 2
         sourceComponent: AppMenuBar {}

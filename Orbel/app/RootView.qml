@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Window
 import Orbel
 
 // What fills the window: the splash first, then the launch view while this computer signs in,
@@ -32,6 +31,12 @@ Rectangle {
 
     WindowSizer {
         compact: root.compact
+    }
+
+    // The top strip moves the window where the views leave it empty: it lies beneath them, so
+    // their controls take their own clicks (the head bar, over its scrolling page, has its own).
+    WindowDragArea {
+        width: parent.width
     }
 
     Loader {
@@ -90,18 +95,6 @@ Rectangle {
         sourceComponent: SplashVideo {
             ready: root.state !== "loading"
             onDone: root.splash = false
-        }
-    }
-
-    // The top strip moves the window.
-    Item {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        height: 28
-        DragHandler {
-            target: null
-            onActiveChanged: if (active && root.Window.window) root.Window.window.startSystemMove()
         }
     }
 

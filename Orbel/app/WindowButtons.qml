@@ -1,11 +1,15 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtQuick.Window
+import Orbel
 
 // The frameless window's own close, minimise and zoom buttons, at the top left where the
 // system's would be (4 pt further right and 2 pt lower than their usual place), hidden in full
-// screen. Only the three buttons take clicks.
+// screen. Only the three buttons take clicks. A screen reader finds them as buttons named
+// "Fermer", "Réduire" and "Agrandir", and its press acts as a click.
 Item {
     id: buttons
+    objectName: "windowButtons"
     property bool zoomEnabled: true
     readonly property var win: Window.window
     readonly property bool fullScreen: win ? win.visibility === Window.FullScreen : false
@@ -23,25 +27,36 @@ Item {
 
         Repeater {
             model: [
-                { kind: "close", fill: "#FF5F57", edge: "#E0443E" },
-                { kind: "minimise", fill: "#FEBC2E", edge: "#DEA123" },
-                { kind: "zoom", fill: "#28C840", edge: "#1AAB29" }
+                { kind: "close", title: "Fermer", fill: "#FF5F57", edge: "#E0443E" },
+                { kind: "minimise", title: "Réduire", fill: "#FEBC2E", edge: "#DEA123" },
+                { kind: "zoom", title: "Agrandir", fill: "#28C840", edge: "#1AAB29" }
             ]
-            delegate: Rectangle {
+            delegate: T.AbstractButton {
                 id: button
                 required property var modelData
                 readonly property bool usable: modelData.kind !== "zoom" || buttons.zoomEnabled
                 objectName: "windowButton-" + modelData.kind
                 width: 12
                 height: 12
-                radius: 6
-                color: usable ? modelData.fill : "#D0D0D2"
-                border.width: 0.5
-                border.color: usable ? modelData.edge : "#BEBEC0"
+                enabled: usable
+                focusPolicy: Qt.NoFocus
+                hoverEnabled: false   // the group's hover shows the glyphs
+                Accessible.role: Accessible.Button
+                Accessible.name: Tr.t(modelData.title)
+                // A screen reader's press acts as a click, and only where a click would: not while the
+                // buttons are hidden, nor while a modal pop-up covers them.
+                Accessible.onPressAction: if (button.enabled && button.visible && !PopupBlock.blocks(button)) button.clicked()
+                onClicked: buttons.act(modelData.kind)
+
+                background: Rectangle {
+                    radius: 6
+                    color: button.usable ? button.modelData.fill : "#D0D0D2"
+                    border.width: 0.5
+                    border.color: button.usable ? button.modelData.edge : "#BEBEC0"
+                }
 
                 // The glyphs show while the pointer is over the group, as on the system's buttons.
-                Canvas {
-                    anchors.fill: parent
+                contentItem: Canvas {
                     visible: groupHover.hovered && button.usable
                     onVisibleChanged: requestPaint()
                     onPaint: {
@@ -65,23 +80,20 @@ Item {
                         }
                     }
                 }
-
-                TapHandler {
-                    enabled: button.usable
-                    onTapped: {
-                        if (!buttons.win)
-                            return
-                        if (button.modelData.kind === "close")
-                            buttons.win.close()
-                        else if (button.modelData.kind === "minimise")
-                            buttons.win.showMinimized()
-                        else if (buttons.win.visibility === Window.Maximized)
-                            buttons.win.showNormal()
-                        else
-                            buttons.win.showMaximized()
-                    }
-                }
             }
         }
+    }
+
+    function act(kind) {
+        if (!win)
+            return
+        if (kind === "close")
+            win.close()
+        else if (kind === "minimise")
+            win.showMinimized()
+        else if (win.visibility === Window.Maximized)
+            win.showNormal()
+        else
+            win.showMaximized()
     }
 }

@@ -38,6 +38,12 @@ Item {
         opacity: bar.frosted
         color: Qt.alpha(Theme.surface, 0.9)
     }
+    // The part of the window's title strip that the bar covers, beneath its crumbs and pill.
+    WindowDragArea {
+        objectName: "headbarDragArea"
+        width: parent.width
+    }
+
     Rectangle {
         objectName: "headbarLine"
         anchors.bottom: parent.bottom
