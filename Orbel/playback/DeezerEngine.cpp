@@ -108,7 +108,8 @@ QCoro::Task<> DeezerEngine::load(quint64 item, QUrl url)
     std::weak_ptr<bool> alive = m_alive;
     std::optional<QByteArray> body;
     try {
-        const Network::Reply reply = co_await Network::send(QNetworkRequest(url));
+        const Network::Reply reply = co_await Network::send(QNetworkRequest(url), "GET", {},
+                                                            Network::defaultTimeout, maxPreviewBytes);
         if (reply.isHttp && reply.status / 100 == 2 && !reply.body.isEmpty())
             body = reply.body;
     } catch (...) {
