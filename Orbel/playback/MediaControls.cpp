@@ -2,6 +2,7 @@
 
 #include "core/MusicProvider.h"
 #include "core/Network.h"
+#include "core/WebUrl.h"
 #include "audio/SystemVolume.h"
 #include "mpris/MprisService.h"
 #include "playback/AppleMusicEngine.h"
@@ -114,16 +115,17 @@ void MediaControls::update()
         emit changed();
         return;
     }
-    const QUrl cover = current->cover ? QUrl(*current->cover, QUrl::StrictMode) : QUrl();
+    // A cover from outside is fetched, and shown to the desktop, only from the web: never a local
+    // file or one of the application's own resources.
+    const std::optional<QUrl> cover = webUrl(current->cover);
     MprisTrack info;
     info.id = current->id;
     info.title = current->title;
     info.artist = current->artist;
     info.album = current->album;
     info.length = current->duration;
-    const bool coverUsable = cover.isValid() && !cover.isEmpty();
-    if (coverUsable && m_artworkURL == cover)
-        info.artUrl = cover;
+    if (cover && m_artworkURL == cover)
+        info.artUrl = *cover;
     m_info = info;
     m_state = m_player->isPlaying() ? State::playing : State::paused;
     m_shownPosition = m_player->position();
@@ -131,8 +133,8 @@ void MediaControls::update()
     emit changed();
     if (before && before->id == info.id && std::abs(m_shownPosition - expected) > seekTolerance)
         emit seeked(m_shownPosition);
-    if (coverUsable && m_artworkURL != cover)
-        downloadCover(cover);
+    if (cover && m_artworkURL != cover)
+        downloadCover(*cover);
 }
 
 QCoro::Task<> MediaControls::downloadCover(QUrl url)

@@ -22,7 +22,7 @@ PlayerServices desktopPlayerServices();
 // the widget snapshot at each update, shows only the tracks the application
 // plays itself (Deezer previews: Spotify and Apple Music tracks clear it), and
 // turns the desktop's commands into player commands, each run later on the GUI
-// thread.
+// thread. Covers are fetched over http and https only.
 class MediaControls : public MprisSource, public NowPlayingSink
 {
     Q_OBJECT

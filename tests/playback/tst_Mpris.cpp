@@ -3,6 +3,7 @@
 // player.
 
 #include "common/FakePlaybackEngine.h"
+#include "common/Standin.h"
 
 #include "core/Defaults.h"
 #include "playback/MediaControls.h"
@@ -18,6 +19,8 @@
 #include <QTest>
 
 namespace {
+Standin *standin = nullptr;
+
 // Runs playerctl without blocking this thread, which serves the bus.
 QString playerctl(const QStringList &arguments)
 {
@@ -40,14 +43,12 @@ struct Fixture {
     MediaControls controls{&player, &bridge};
     QList<Track> tracks = PlayerHarness::tracks(3, QStringLiteral("deezer"));
 
-    bool start(int index = 1)
+    // Covers from the web (the stand-in's artwork), unless the test gives others.
+    bool start(int index = 1, std::optional<QString> cover = std::nullopt)
     {
-        QImage cover(8, 8, QImage::Format_RGB32);
-        cover.fill(Qt::red);
-        const QString coverPath = dir.filePath(QStringLiteral("cover.png"));
-        cover.save(coverPath);
         for (auto &track : tracks)
-            track.cover = QUrl::fromLocalFile(coverPath).toString();
+            track.cover = cover.value_or(standin->url(QStringLiteral("backend")).toString()
+                                         + QStringLiteral("/media/art/") + track.id.section(u':', 1) + QStringLiteral(".png"));
         if (!controls.registerOnSessionBus())
             return false;
         player.setNowPlayingSink(&controls);
@@ -63,7 +64,10 @@ class MprisTest : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void desktopSeesWhatPlays();
+    void coverOnlyFromTheWeb_data();
+    void coverOnlyFromTheWeb();
     void otherServicesClearTheInformation();
     void commandsDriveThePlayer_data();
     void commandsDriveThePlayer();
@@ -76,6 +80,14 @@ void MprisTest::initTestCase()
         QFAIL("the tests run on a private session bus");
     if (QStandardPaths::findExecutable(QStringLiteral("playerctl")).isEmpty())
         QSKIP("playerctl is not installed (scripts/setup installs it)");
+    standin = new Standin;
+    QVERIFY(standin->isRunning());
+}
+
+void MprisTest::cleanupTestCase()
+{
+    delete standin;
+    standin = nullptr;
 }
 
 void MprisTest::desktopSeesWhatPlays()
@@ -95,6 +107,40 @@ void MprisTest::desktopSeesWhatPlays()
     // Read live, so a moment may have passed.
     const double shown = playerctl({QStringLiteral("position")}).toDouble();
     QVERIFY2(shown >= 42.5 && shown < 43, qPrintable(QString::number(shown)));
+}
+
+// A cover from outside data that is not a web address is neither read nor handed to the desktop:
+// a local file's path or one of the application's resources would reach it as the media cover.
+void MprisTest::coverOnlyFromTheWeb_data()
+{
+    QTest::addColumn<QString>("cover");
+    QTest::addColumn<bool>("shown");
+    QTemporaryDir *dir = new QTemporaryDir; // kept until the process ends
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString path = dir->filePath(QStringLiteral("cover.png"));
+    image.save(path);
+    QTest::newRow("web address") << standin->url(QStringLiteral("backend")).toString() + "/media/art/c1.png" << true;
+    QTest::newRow("local file") << QUrl::fromLocalFile(path).toString() << false;
+    QTest::newRow("application resource") << QStringLiteral("qrc:/hero/158.jpg") << false;
+}
+
+void MprisTest::coverOnlyFromTheWeb()
+{
+    QFETCH(QString, cover);
+    QFETCH(bool, shown);
+    QVERIFY(QFile::exists(QStringLiteral(":/hero/158.jpg")));
+    Fixture f;
+    QVERIFY(f.start(1, cover));
+    if (shown) {
+        QTRY_VERIFY(f.controls.artworkURL().has_value());
+        QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:artUrl")}), cover);
+    } else {
+        QTest::qWait(300);
+        QVERIFY(!f.controls.artworkURL());
+        QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:artUrl")}), QString());
+    }
+    QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("title")}), f.tracks[1].title);
 }
 
 void MprisTest::otherServicesClearTheInformation()
