@@ -44,12 +44,17 @@ public:
     Status status() const override;
     std::optional<MprisTrack> track() const override;
     double position() const override;
+    bool hasTrack() const override;
+    double volume() const override;
     void playPause() override;
     void play() override;
     void pause() override;
+    void stop() override;
     void next() override;
     void previous() override;
     void setPosition(double seconds) override;
+    void seekBy(double seconds) override;
+    void setVolume(double volume) override;
 
     // The application's wiring: puts media controls and the widget bridge
     // (both owned by `player`) on the session bus and installs them as the

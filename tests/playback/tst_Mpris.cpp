@@ -162,6 +162,11 @@ void MprisTest::commandsDriveThePlayer_data()
     QTest::newRow("Next") << QStringList{"next"};
     QTest::newRow("Previous") << QStringList{"previous"};
     QTest::newRow("SetPosition") << QStringList{"position", "42.5"};
+    QTest::newRow("Seek forward") << QStringList{"position", "10+"};
+    QTest::newRow("Seek back") << QStringList{"position", "5-"};
+    QTest::newRow("Seek back before the start") << QStringList{"position", "50-"};
+    QTest::newRow("Seek past the end") << QStringList{"position", "300+"};
+    QTest::newRow("Stop") << QStringList{"stop"};
 }
 
 void MprisTest::commandsDriveThePlayer()
@@ -169,8 +174,12 @@ void MprisTest::commandsDriveThePlayer()
     QFETCH(QStringList, command);
     Fixture f;
     QVERIFY(f.start());
-    playerctl(command);
     const QString name = command.first();
+    const QString argument = command.value(1);
+    if (name == QLatin1String("position") || name == QLatin1String("stop"))
+        f.player.seek(42); // from 42 s of 200
+    f.h.deezer->calls.clear();
+    playerctl(command);
     if (name == QLatin1String("play-pause")) {
         QTRY_VERIFY(!f.player.isPlaying());
         QTRY_COMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Paused"));
@@ -180,9 +189,24 @@ void MprisTest::commandsDriveThePlayer()
         QTRY_COMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("title")}), f.tracks[2].title);
     } else if (name == QLatin1String("previous")) {
         QTRY_COMPARE(f.player.current()->id, f.tracks[0].id);
+    } else if (name == QLatin1String("stop")) {
+        // Paused at the start of the same track.
+        QTRY_VERIFY(!f.player.isPlaying());
+        QTRY_COMPARE(f.player.position(), 0.0);
+        QCOMPARE(f.player.current()->id, f.tracks[1].id);
+        QCOMPARE(f.h.deezer->calls, (QStringList{"pause", "seek:0"}));
+        QTRY_COMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Paused"));
+        QCOMPARE(playerctl({QStringLiteral("position")}).toDouble(), 0.0);
+    } else if (argument == QLatin1String("300+")) {
+        // Past the end: the next track, as a skip.
+        QTRY_COMPARE(f.player.current()->id, f.tracks[2].id);
+        QTRY_VERIFY(f.h.deezer->calls.contains(QStringLiteral("play:t2@0")));
     } else {
-        QTRY_COMPARE(f.player.position(), 42.5);
-        QTRY_VERIFY(f.h.deezer->calls.contains(QStringLiteral("seek:42.5")));
+        const QHash<QString, double> targets{{"42.5", 42.5}, {"10+", 52.0}, {"5-", 37.0}, {"50-", 0.0}};
+        const double expected = targets.value(argument);
+        QTRY_COMPARE(f.player.position(), expected);
+        QTRY_VERIFY(f.h.deezer->calls.contains(QStringLiteral("seek:%1").arg(expected)));
+        QCOMPARE(f.player.current()->id, f.tracks[1].id);
     }
 }
 
