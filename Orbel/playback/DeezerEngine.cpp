@@ -211,3 +211,10 @@ QCoro::Task<std::optional<bool>> DeezerEngine::isPlaying()
     co_return m_player->playbackState() == QMediaPlayer::PlayingState
         && m_player->mediaStatus() != QMediaPlayer::InvalidMedia && m_player->error() == QMediaPlayer::NoError;
 }
+
+std::optional<double> DeezerEngine::playableLength() const
+{
+    if (!m_handedOver || m_player->duration() <= 0)
+        return std::nullopt;
+    return double(m_player->duration()) / 1000.0;
+}

@@ -39,6 +39,7 @@ public:
     QCoro::Task<> setVolume(double volume) override;
     QCoro::Task<std::optional<double>> position() override;
     QCoro::Task<std::optional<bool>> isPlaying() override;
+    std::optional<double> playableLength() const override;
 
     float volume() const { return m_volume; }
     // The largest preview taken: a preview is a few hundred kilobytes, and a body that grows past
