@@ -36,6 +36,7 @@ StandinState::StandinState()
         // Media
         {"previewSeconds", 30},
         {"mediaByteRanges", true},
+        {"mediaEndless", false},
         // Catalogue: per-service answer times of the search, in ms ({"deezer": 300})
         {"searchDelayMs", QJsonObject{}},
     };

@@ -266,6 +266,13 @@ QCoro::Task<std::optional<bool>> AppleMusicEngine::isPlaying()
     co_return playingState();
 }
 
+std::optional<double> AppleMusicEngine::playableLength() const
+{
+    if (!m_musicKit)
+        return std::nullopt;
+    return m_musicKit->player().playableDuration();
+}
+
 std::optional<bool> AppleMusicEngine::playingState() const
 {
     if (!m_musicKit)

@@ -35,6 +35,8 @@ public:
     QCoro::Task<> setVolume(double volume) override;
     QCoro::Task<std::optional<double>> position() override;
     QCoro::Task<std::optional<bool>> isPlaying() override;
+    // The length of the current entry's audio: on this platform a preview of the song.
+    std::optional<double> playableLength() const override;
 
     // The player's status as playing (true), not playing (false) or moving
     // (absent: seeking, or a status this code does not know).

@@ -108,7 +108,8 @@ QCoro::Task<> DeezerEngine::load(quint64 item, QUrl url)
     std::weak_ptr<bool> alive = m_alive;
     std::optional<QByteArray> body;
     try {
-        const Network::Reply reply = co_await Network::send(QNetworkRequest(url));
+        const Network::Reply reply = co_await Network::send(QNetworkRequest(url), "GET", {},
+                                                            Network::defaultTimeout, maxPreviewBytes);
         if (reply.isHttp && reply.status / 100 == 2 && !reply.body.isEmpty())
             body = reply.body;
     } catch (...) {
@@ -209,4 +210,11 @@ QCoro::Task<std::optional<bool>> DeezerEngine::isPlaying()
         co_return m_wantsToPlay;
     co_return m_player->playbackState() == QMediaPlayer::PlayingState
         && m_player->mediaStatus() != QMediaPlayer::InvalidMedia && m_player->error() == QMediaPlayer::NoError;
+}
+
+std::optional<double> DeezerEngine::playableLength() const
+{
+    if (!m_handedOver || m_player->duration() <= 0)
+        return std::nullopt;
+    return double(m_player->duration()) / 1000.0;
 }

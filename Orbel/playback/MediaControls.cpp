@@ -2,6 +2,7 @@
 
 #include "core/MusicProvider.h"
 #include "core/Network.h"
+#include "core/WebUrl.h"
 #include "audio/SystemVolume.h"
 #include "mpris/MprisService.h"
 #include "playback/AppleMusicEngine.h"
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -69,6 +71,11 @@ MediaControls *MediaControls::install(Player *player)
 MediaControls::MediaControls(Player *player, WidgetBridge *bridge, QObject *parent)
     : MprisSource(parent), m_player(player), m_bridge(bridge)
 {
+    if (player) {
+        // Whether there is a track and the volume show too; the now-playing updates tell the rest.
+        connect(player, &Player::currentChanged, this, &MprisSource::changed);
+        connect(player, &Player::volumeChanged, this, &MprisSource::changed);
+    }
 }
 
 MediaControls::~MediaControls() = default;
@@ -114,16 +121,17 @@ void MediaControls::update()
         emit changed();
         return;
     }
-    const QUrl cover = current->cover ? QUrl(*current->cover, QUrl::StrictMode) : QUrl();
+    // A cover from outside is fetched, and shown to the desktop, only from the web: never a local
+    // file or one of the application's own resources.
+    const std::optional<QUrl> cover = webUrl(current->cover);
     MprisTrack info;
     info.id = current->id;
     info.title = current->title;
     info.artist = current->artist;
     info.album = current->album;
     info.length = current->duration;
-    const bool coverUsable = cover.isValid() && !cover.isEmpty();
-    if (coverUsable && m_artworkURL == cover)
-        info.artUrl = cover;
+    if (cover && m_artworkURL == cover)
+        info.artUrl = *cover;
     m_info = info;
     m_state = m_player->isPlaying() ? State::playing : State::paused;
     m_shownPosition = m_player->position();
@@ -131,8 +139,8 @@ void MediaControls::update()
     emit changed();
     if (before && before->id == info.id && std::abs(m_shownPosition - expected) > seekTolerance)
         emit seeked(m_shownPosition);
-    if (coverUsable && m_artworkURL != cover)
-        downloadCover(cover);
+    if (cover && m_artworkURL != cover)
+        downloadCover(*cover);
 }
 
 QCoro::Task<> MediaControls::downloadCover(QUrl url)
@@ -178,6 +186,16 @@ double MediaControls::position() const
     return m_player->position();
 }
 
+bool MediaControls::hasTrack() const
+{
+    return m_player && m_player->hasCurrent();
+}
+
+double MediaControls::volume() const
+{
+    return m_player ? m_player->volume() : 0.0;
+}
+
 void MediaControls::playPause()
 {
     if (m_player)
@@ -194,6 +212,15 @@ void MediaControls::pause()
 {
     if (m_player && m_player->isPlaying())
         m_player->toggle();
+}
+
+void MediaControls::stop()
+{
+    if (!m_player)
+        return;
+    if (m_player->isPlaying())
+        m_player->toggle();
+    m_player->seek(0);
 }
 
 void MediaControls::next()
@@ -219,4 +246,24 @@ void MediaControls::setPosition(double seconds)
 {
     if (m_player)
         m_player->seek(seconds);
+}
+
+void MediaControls::seekBy(double seconds)
+{
+    if (!m_player || !m_info || !std::isfinite(seconds))
+        return;
+    const double duration = m_player->duration();
+    const double target = m_player->position() + seconds;
+    // Past the end is the next track, as the protocol asks; the player clamps the rest.
+    if (duration > 0 && target > duration) {
+        next();
+        return;
+    }
+    m_player->seek(target);
+}
+
+void MediaControls::setVolume(double volume)
+{
+    if (m_player && std::isfinite(volume))
+        m_player->setVolume(std::clamp(volume, 0.0, 1.0));
 }

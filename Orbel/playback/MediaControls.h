@@ -22,7 +22,7 @@ PlayerServices desktopPlayerServices();
 // the widget snapshot at each update, shows only the tracks the application
 // plays itself (Deezer previews: Spotify and Apple Music tracks clear it), and
 // turns the desktop's commands into player commands, each run later on the GUI
-// thread.
+// thread. Covers are fetched over http and https only.
 class MediaControls : public MprisSource, public NowPlayingSink
 {
     Q_OBJECT
@@ -44,12 +44,17 @@ public:
     Status status() const override;
     std::optional<MprisTrack> track() const override;
     double position() const override;
+    bool hasTrack() const override;
+    double volume() const override;
     void playPause() override;
     void play() override;
     void pause() override;
+    void stop() override;
     void next() override;
     void previous() override;
     void setPosition(double seconds) override;
+    void seekBy(double seconds) override;
+    void setVolume(double volume) override;
 
     // The application's wiring: puts media controls and the widget bridge
     // (both owned by `player`) on the session bus and installs them as the

@@ -36,4 +36,8 @@ public:
     virtual QCoro::Task<> setVolume(double volume) = 0;
     virtual QCoro::Task<std::optional<double>> position() = 0;
     virtual QCoro::Task<std::optional<bool>> isPlaying() = 0;
+    // How many seconds of the item it holds now the service's player can play, once it knows:
+    // less than the track where it has only a preview of it. Absent when it cannot tell (or plays
+    // whole tracks of unknown length). Never suspends.
+    virtual std::optional<double> playableLength() const { return std::nullopt; }
 };

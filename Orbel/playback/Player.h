@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class Defaults;
 class PlayMemory;
@@ -275,6 +276,9 @@ private:
     QCoro::Task<bool> reconcile(std::optional<bool> engineSays, Track track,
                                 std::shared_ptr<PlaybackEngine> engine, double now);
     void applyAudibleRule(std::optional<double> reported, double now);
+    // Where `track` ends: its duration, or sooner where its engine can play only part of it.
+    double endOf(const Track &track) const;
+    void notePlayableLength(const Track &track, const PlaybackEngine &engine);
     QCoro::Task<> followExternalSkip(QString id);
     // The user queue gains `track` at its front or its end; with nothing playing it plays at once.
     QCoro::Task<> enqueue(Track track, bool first);
@@ -329,6 +333,9 @@ private:
     bool m_stateDropped = false;
     Around m_around;
     int m_skipped = 0;
+    // How much of the current track its engine can play (a preview of a longer song), and the id of
+    // the track it was read for; forgotten by each load and adopted skip.
+    std::optional<std::pair<QString, double>> m_playable;
 
     // QML views read these.
     QVariant currentVariant() const;

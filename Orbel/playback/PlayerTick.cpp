@@ -7,6 +7,8 @@
 
 #include "playback/PlayMemory.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr double statePollHoldOff = 1.5;
@@ -87,8 +89,10 @@ QCoro::Task<> Player::tick()
             if (!self)
                 co_return;
             applyAudibleRule(reported, now);
+            notePlayableLength(*track, *engine);
         }
-        if (track->duration > 0 && m_position >= track->duration - endMarginClock) {
+        const double end = endOf(*track);
+        if (end > 0 && m_position >= end - endMarginClock) {
             co_await trackEnded();
             if (self)
                 m_lastTick = now;
@@ -124,7 +128,10 @@ QCoro::Task<bool> Player::reconcile(std::optional<bool> engineSays, Track track,
     // Right after a load a service may still say it does not play.
     const bool heldBack = !*engineSays && m_startingUntil && *m_startingUntil > now;
     if (*engineSays != m_isPlaying && !heldBack) {
-        if (!*engineSays && track.duration > 0 && m_position >= track.duration - endMarginStopped) {
+        if (!*engineSays)
+            notePlayableLength(track, *engine);
+        const double end = endOf(track);
+        if (!*engineSays && end > 0 && m_position >= end - endMarginStopped) {
             co_await trackEnded();
             if (self)
                 m_lastTick = now;
@@ -136,6 +143,28 @@ QCoro::Task<bool> Player::reconcile(std::optional<bool> engineSays, Track track,
         updateNowPlaying();
     }
     co_return false;
+}
+
+double Player::endOf(const Track &track) const
+{
+    // Having played all it can of a track (the end of a preview) is the end of the track.
+    if (m_playable && m_playable->first == track.id) {
+        const double playable = m_playable->second;
+        if (track.duration <= 0 || playable < track.duration)
+            return playable;
+    }
+    return track.duration;
+}
+
+void Player::notePlayableLength(const Track &track, const PlaybackEngine &engine)
+{
+    // An engine that has moved on to another item tells that item's length, not this one's.
+    const auto playingId = engine.currentID();
+    if (playingId && *playingId != serviceIdOfTrackId(track.id))
+        return;
+    const auto length = engine.playableLength();
+    if (length && std::isfinite(*length) && *length > 0)
+        m_playable = std::pair(track.id, *length);
 }
 
 void Player::applyAudibleRule(std::optional<double> reported, double now)
@@ -158,8 +187,8 @@ QCoro::Task<> Player::followExternalSkip(QString id)
 {
     QPointer<Player> self(this);
     const auto track = current();
-    if (m_repeat == Repeat::One && m_around.next == id && track && track->duration > 0
-        && m_position >= track->duration - endMarginStopped) {
+    const double end = track ? endOf(*track) : 0;
+    if (m_repeat == Repeat::One && m_around.next == id && end > 0 && m_position >= end - endMarginStopped) {
         // The service moved on at the natural end: repeat the track instead.
         co_await loadCurrent(0);
         co_return;
@@ -175,6 +204,7 @@ QCoro::Task<> Player::followExternalSkip(QString id)
     // The engine already plays the new item: adopt it without a play request.
     if (const auto adopted = current(); adopted && !isDemoSource())
         memory().record(adopted->id);
+    m_playable.reset();
     setPosition(0);
     m_lastReported.reset();
     m_commandAt = now();

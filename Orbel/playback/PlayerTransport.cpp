@@ -281,6 +281,7 @@ QCoro::Task<> Player::loadCurrent(double start)
     const QString serviceId = serviceIdOfTrackId(track->id);
 
     m_needsLoad = false;
+    m_playable.reset();
     // The play counts when it is asked for, before the engine answers.
     if (!isDemoSource())
         memory().record(track->id);

@@ -462,3 +462,10 @@ QCoro::Task<std::optional<bool>> SpotifyEngine::isPlaying()
     const auto answer = co_await state();
     co_return answer.second;
 }
+
+std::optional<double> SpotifyEngine::playableLength() const
+{
+    if (m_mode == Mode::apple)
+        return m_apple->playableLength();
+    return std::nullopt;
+}

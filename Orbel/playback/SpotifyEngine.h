@@ -83,6 +83,8 @@ public:
     QCoro::Task<> setVolume(double volume) override;
     QCoro::Task<std::optional<double>> position() override;
     QCoro::Task<std::optional<bool>> isPlaying() override;
+    // The Apple Music match's, while it plays; the Spotify application plays whole tracks.
+    std::optional<double> playableLength() const override;
 
     Mode mode() const { return m_mode; }
     bool connectRefused() const { return m_connectRefused; }

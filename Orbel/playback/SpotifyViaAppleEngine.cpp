@@ -164,3 +164,8 @@ QCoro::Task<std::optional<bool>> SpotifyViaAppleEngine::isPlaying()
 {
     co_return m_apple->playingState();
 }
+
+std::optional<double> SpotifyViaAppleEngine::playableLength() const
+{
+    return m_apple->playableLength();
+}

@@ -33,6 +33,7 @@ public:
     QCoro::Task<> setVolume(double volume) override;
     QCoro::Task<std::optional<double>> position() override;
     QCoro::Task<std::optional<bool>> isPlaying() override;
+    std::optional<double> playableLength() const override;
 
     // The Apple Music id of a Spotify id, from the cache or the backend.
     // Throws PlaybackError.

@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 // Runs `command` on the player after the D-Bus call has returned.
 template<class F>
@@ -38,6 +41,30 @@ qlonglong MprisPlayerAdaptor::position() const
     return m_service->positionMicroseconds();
 }
 
+double MprisPlayerAdaptor::volume() const
+{
+    return m_service->volume();
+}
+
+void MprisPlayerAdaptor::setVolume(double volume)
+{
+    if (std::isnan(volume))
+        return;
+    // The protocol's negative volumes are silence; the player's scale ends at 1.
+    volume = std::clamp(volume, 0.0, 1.0);
+    later(m_service, [volume](MprisSource &source) { source.setVolume(volume); });
+}
+
+bool MprisPlayerAdaptor::hasTrack() const
+{
+    return m_service->hasTrack();
+}
+
+bool MprisPlayerAdaptor::canSeek() const
+{
+    return m_service->canSeek();
+}
+
 void MprisPlayerAdaptor::PlayPause()
 {
     later(m_service, [](MprisSource &source) { source.playPause(); });
@@ -53,7 +80,10 @@ void MprisPlayerAdaptor::Pause()
     later(m_service, [](MprisSource &source) { source.pause(); });
 }
 
-void MprisPlayerAdaptor::Stop() {}
+void MprisPlayerAdaptor::Stop()
+{
+    later(m_service, [](MprisSource &source) { source.stop(); });
+}
 
 void MprisPlayerAdaptor::Next()
 {
@@ -65,7 +95,14 @@ void MprisPlayerAdaptor::Previous()
     later(m_service, [](MprisSource &source) { source.previous(); });
 }
 
-void MprisPlayerAdaptor::Seek(qlonglong) {}
+void MprisPlayerAdaptor::Seek(qlonglong offset)
+{
+    // Where the position cannot be moved, the protocol asks for nothing to happen.
+    if (!m_service->canSeek())
+        return;
+    const double seconds = double(offset) / 1e6;
+    later(m_service, [seconds](MprisSource &source) { source.seekBy(seconds); });
+}
 
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath &trackId, qlonglong position)
 {

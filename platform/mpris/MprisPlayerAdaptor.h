@@ -19,11 +19,11 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(double Volume READ volume WRITE setVolume)
     Q_PROPERTY(qlonglong Position READ position)
-    Q_PROPERTY(bool CanGoNext READ canControl)
-    Q_PROPERTY(bool CanGoPrevious READ canControl)
-    Q_PROPERTY(bool CanPlay READ canControl)
-    Q_PROPERTY(bool CanPause READ canControl)
-    Q_PROPERTY(bool CanSeek READ canControl)
+    Q_PROPERTY(bool CanGoNext READ hasTrack)
+    Q_PROPERTY(bool CanGoPrevious READ hasTrack)
+    Q_PROPERTY(bool CanPlay READ hasTrack)
+    Q_PROPERTY(bool CanPause READ hasTrack)
+    Q_PROPERTY(bool CanSeek READ canSeek)
     Q_PROPERTY(bool CanControl READ canControl)
 public:
     MprisPlayerAdaptor(MprisService *service, QObject *parent);
@@ -32,11 +32,11 @@ public:
     double rate() const { return 1.0; }
     void setRate(double) {}
     QVariantMap metadata() const;
-    // The application's own volume is not offered here: the desktop's mixer
-    // already controls its output.
-    double volume() const { return 1.0; }
-    void setVolume(double) {}
+    double volume() const;
+    void setVolume(double volume);
     qlonglong position() const;
+    bool hasTrack() const;
+    bool canSeek() const;
     bool canControl() const { return true; }
 
 public slots:

@@ -7,6 +7,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -51,10 +52,7 @@ bool MprisService::registerOnSessionBus()
         }
     }
     m_serviceName = name;
-    m_announced = QVariantMap{
-        {QStringLiteral("PlaybackStatus"), playbackStatus()},
-        {QStringLiteral("Metadata"), metadata()},
-    };
+    m_announced = announcedProperties();
     return true;
 }
 
@@ -97,6 +95,38 @@ QString MprisService::playbackStatus() const
     return QStringLiteral("Stopped");
 }
 
+bool MprisService::hasTrack() const
+{
+    return m_source && m_source->hasTrack();
+}
+
+bool MprisService::canSeek() const
+{
+    const auto track = m_source ? m_source->track() : std::nullopt;
+    return track && std::isfinite(track->length) && track->length > 0;
+}
+
+double MprisService::volume() const
+{
+    const double volume = m_source ? m_source->volume() : 0.0;
+    return std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0.0;
+}
+
+QVariantMap MprisService::announcedProperties() const
+{
+    const bool track = hasTrack();
+    return QVariantMap{
+        {QStringLiteral("PlaybackStatus"), playbackStatus()},
+        {QStringLiteral("Metadata"), metadata()},
+        {QStringLiteral("CanPlay"), track},
+        {QStringLiteral("CanPause"), track},
+        {QStringLiteral("CanGoNext"), track},
+        {QStringLiteral("CanGoPrevious"), track},
+        {QStringLiteral("CanSeek"), canSeek()},
+        {QStringLiteral("Volume"), volume()},
+    };
+}
+
 qlonglong MprisService::positionMicroseconds() const
 {
     if (!m_source)
@@ -111,10 +141,7 @@ void MprisService::announceChanges()
 {
     if (m_serviceName.isEmpty())
         return;
-    const QVariantMap now{
-        {QStringLiteral("PlaybackStatus"), playbackStatus()},
-        {QStringLiteral("Metadata"), metadata()},
-    };
+    const QVariantMap now = announcedProperties();
     QVariantMap changed;
     for (auto it = now.cbegin(); it != now.cend(); ++it) {
         if (m_announced.value(it.key()) != it.value())

@@ -39,8 +39,14 @@ public:
     QVariantMap metadata() const;
     QString playbackStatus() const;
     qlonglong positionMicroseconds() const;
+    bool hasTrack() const;
+    // A shown track of known length: its position can be moved.
+    bool canSeek() const;
+    double volume() const;
 
 private:
+    // The properties whose changes are announced, as they read now.
+    QVariantMap announcedProperties() const;
     void announceChanges();
     void announceSeek(double seconds);
 

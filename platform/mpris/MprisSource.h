@@ -33,16 +33,24 @@ public:
     // Absent when nothing is shown.
     virtual std::optional<MprisTrack> track() const = 0;
     virtual double position() const = 0; // seconds
+    // Whether play, pause, next and previous act: there is a track, shown or not.
+    virtual bool hasTrack() const = 0;
+    virtual double volume() const = 0; // 0 to 1
 
     virtual void playPause() = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
+    // Pauses and goes back to the start of the track.
+    virtual void stop() = 0;
     virtual void next() = 0;
     virtual void previous() = 0;
     virtual void setPosition(double seconds) = 0;
+    // Moves by `seconds` (back when negative) within the shown track; past its end, to the next.
+    virtual void seekBy(double seconds) = 0;
+    virtual void setVolume(double volume) = 0;
 
 signals:
-    // The status or the track changed.
+    // Something the controls show changed: the status, the track, whether there is one, the volume.
     void changed();
     // The position jumped (a seek), rather than moving on with playback.
     void seeked(double seconds);

@@ -38,6 +38,9 @@ public:
     virtual double playbackTime() const = 0;
     virtual void setPlaybackTime(double seconds) = 0;
     virtual MusicPlaybackStatus playbackStatus() const = 0;
+    // How long the current entry's audio lasts, in seconds, once the player knows: a preview ends
+    // well before its song does. Absent until then.
+    virtual std::optional<double> playableDuration() const { return std::nullopt; }
 
 signals:
     void currentEntryChanged();

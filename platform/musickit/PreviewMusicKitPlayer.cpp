@@ -24,6 +24,10 @@ QMediaPlayer *PreviewMusicKitPlayer::media()
     m_media->setAudioOutput(m_output);
     connect(m_media, &QMediaPlayer::playbackStateChanged, this, &MusicKitPlayer::playbackStatusChanged);
     connect(m_media, &QMediaPlayer::positionChanged, this, &PreviewMusicKitPlayer::positionMoved);
+    connect(m_media, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
+        if (ms > 0 && !m_media->source().isEmpty())
+            m_duration = double(ms) / 1000.0;
+    });
     connect(m_media, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status != QMediaPlayer::EndOfMedia)
             return;
@@ -47,11 +51,18 @@ void PreviewMusicKitPlayer::currentEntryDidChange()
 {
     m_running = false;
     m_pendingPosition.reset();
+    m_duration.reset();
     const auto entry = currentEntry();
-    if (entry && entry->song && entry->song->previewURL.isValid())
-        media()->setSource(entry->song->previewURL);
-    else if (m_media)
+    if (entry && entry->song && entry->song->previewURL.isValid()) {
+        const QUrl url = entry->song->previewURL;
+        // The media player keeps the item it has when given the same address again: the song
+        // queued anew (played again) would go on from where it was, or from its end.
+        if (media()->source() == url)
+            m_media->setSource(QUrl());
+        m_media->setSource(url);
+    } else if (m_media) {
         m_media->setSource(QUrl());
+    }
 }
 
 QCoro::Task<> PreviewMusicKitPlayer::prepareToPlay()
@@ -140,4 +151,9 @@ MusicPlaybackStatus PreviewMusicKitPlayer::playbackStatus() const
         break;
     }
     return MusicPlaybackStatus::stopped;
+}
+
+std::optional<double> PreviewMusicKitPlayer::playableDuration() const
+{
+    return m_duration;
 }

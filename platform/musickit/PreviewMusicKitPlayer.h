@@ -23,6 +23,7 @@ public:
     double playbackTime() const override;
     void setPlaybackTime(double seconds) override;
     MusicPlaybackStatus playbackStatus() const override;
+    std::optional<double> playableDuration() const override;
 
     // How long prepareToPlay waits for the preview to load.
     static constexpr int loadTimeoutMs = 20000;
@@ -40,4 +41,6 @@ private:
     // asked before then is kept here and applied once the position first moves.
     bool m_running = false;
     std::optional<double> m_pendingPosition;
+    // The current entry's preview length, once its media has told it.
+    std::optional<double> m_duration;
 };

@@ -57,6 +57,24 @@ void send(Service &service, const httplib::Request &request, httplib::Response &
     response.set_content(std::string(data.constData(), size_t(data.size())), type);
 }
 
+// Sends `data` and then the same bytes again and again, without a length, until the client goes
+// away: far more than any client should take (the stand-in stops at 256 MiB all the same).
+void sendEndless(const httplib::Request &request, httplib::Response &response, const QByteArray &data,
+                 const char *type)
+{
+    const_cast<httplib::Request &>(request).ranges.clear();
+    response.set_chunked_content_provider(type, [data](size_t offset, httplib::DataSink &sink) {
+        constexpr size_t limit = size_t(256) << 20;
+        if (!sink.is_writable())
+            return false;
+        if (offset >= limit) {
+            sink.done();
+            return true;
+        }
+        return sink.write(data.constData(), size_t(data.size()));
+    });
+}
+
 } // namespace
 
 namespace Routes {
@@ -76,13 +94,18 @@ void media(Service &service)
                                        [&] { return Media::png(key, width, height); });
         send(service, request, response, data, "image/png");
     });
-    // Preview audio: "/media/audio/<key>.wav", "previewSeconds" long.
+    // Preview audio: "/media/audio/<key>.wav", "previewSeconds" long; with "mediaEndless" a body
+    // that does not end, as a broken or hostile server sends.
     service.route("GET", R"(/media/audio/([A-Za-z0-9_.-]+)\.wav)",
                   [&service](const httplib::Request &request, httplib::Response &response) {
         const QString key = QString::fromStdString(request.matches[1]);
         const int seconds = std::clamp(service.state().setting("previewSeconds").toInt(30), 1, 120);
         const QByteArray data = cached(QStringLiteral("audio|%1|%2").arg(key).arg(seconds),
                                        [&] { return Media::wav(key, seconds); });
+        if (service.state().setting("mediaEndless").toBool(false)) {
+            sendEndless(request, response, data, "audio/wav");
+            return;
+        }
         send(service, request, response, data, "audio/wav");
     });
 }

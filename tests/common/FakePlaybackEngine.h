@@ -39,6 +39,7 @@ public:
     QCoro::Task<> setVolume(double volume) override;
     QCoro::Task<std::optional<double>> position() override;
     QCoro::Task<std::optional<bool>> isPlaying() override;
+    std::optional<double> playableLength() const override { return playableLengthAnswer; }
 
     // --- Script ---------------------------------------------------------------
     // `play` of these service ids throws the given error.
@@ -52,6 +53,7 @@ public:
     std::optional<bool> isPlayingAnswer;
     std::optional<double> positionAnswer;
     std::optional<QString> currentIdAnswer;
+    std::optional<double> playableLengthAnswer;
 
     // Lets the oldest held `play` finish, failing with `error` when given.
     void releasePlay(std::optional<PlaybackError> error = std::nullopt);

@@ -84,7 +84,9 @@ public:
 
     // Stand-in settings, e.g. {"accessTokenLifetime": 5}, {"spotifyComputerDevice": false},
     // {"appcastVersion": "2.0.0"}, {"syncDurationMs": 500}, {"linkStatus": "denied"},
-    // {"mediaByteRanges": false} (media answered whole, as by a server without byte ranges).
+    // {"mediaByteRanges": false} (media answered whole, as by a server without byte ranges),
+    // {"previewSeconds": 2} (preview audio that long), {"mediaEndless": true} (preview audio whose
+    // body never ends).
     void setSettings(const QJsonObject &settings);
     QJsonObject settings() const;
 

@@ -20,17 +20,24 @@ public:
     Status shownStatus = Status::stopped;
     std::optional<MprisTrack> shownTrack;
     double shownPosition = 0;
+    bool playerHasTrack = true;
+    double shownVolume = 0.7;
     QStringList commands;
 
     Status status() const override { return shownStatus; }
     std::optional<MprisTrack> track() const override { return shownTrack; }
     double position() const override { return shownPosition; }
+    bool hasTrack() const override { return playerHasTrack; }
+    double volume() const override { return shownVolume; }
     void playPause() override { commands.append(QStringLiteral("playPause")); }
     void play() override { commands.append(QStringLiteral("play")); }
     void pause() override { commands.append(QStringLiteral("pause")); }
+    void stop() override { commands.append(QStringLiteral("stop")); }
     void next() override { commands.append(QStringLiteral("next")); }
     void previous() override { commands.append(QStringLiteral("previous")); }
     void setPosition(double seconds) override { commands.append(QStringLiteral("position %1").arg(seconds)); }
+    void seekBy(double seconds) override { commands.append(QStringLiteral("seek by %1").arg(seconds)); }
+    void setVolume(double volume) override { commands.append(QStringLiteral("volume %1").arg(volume)); }
 
     void show(Status status, std::optional<MprisTrack> track)
     {
@@ -86,9 +93,13 @@ class MprisServiceTest : public QObject
 private slots:
     void init();
     void propertiesAsAClientReadsThem();
+    void capabilitiesFollowThePlayer_data();
+    void capabilitiesFollowThePlayer();
     void changesAreAnnounced();
     void commandsRunAfterTheCallReturned_data();
     void commandsRunAfterTheCallReturned();
+    void volumeWritesReachThePlayer_data();
+    void volumeWritesReachThePlayer();
     void staleOrOutOfRangePositionsAreIgnored_data();
     void staleOrOutOfRangePositionsAreIgnored();
     void takenNameFallsBackToAnInstanceName();
@@ -137,6 +148,47 @@ void MprisServiceTest::propertiesAsAClientReadsThem()
     QCOMPARE(metadata.value("mpris:length").toLongLong(), 30'000'000LL);
     QCOMPARE(metadata.value("mpris:artUrl").toString(), QStringLiteral("http://127.0.0.1/cover.jpg"));
     QCOMPARE(qdbus_cast<QDBusObjectPath>(metadata.value("mpris:trackid")), MprisService::trackPath("deezer:42"));
+    QCOMPARE(dbusProperty(name, "org.mpris.MediaPlayer2.Player", "Volume").toDouble(), 0.7);
+}
+
+// Each capability the player advertises holds of it: playing, pausing and skipping need a track,
+// seeking a shown one of known length.
+void MprisServiceTest::capabilitiesFollowThePlayer_data()
+{
+    QTest::addColumn<bool>("hasTrack");
+    QTest::addColumn<double>("shownLength"); // < 0: nothing shown
+    QTest::addColumn<bool>("canPlay");
+    QTest::addColumn<bool>("canSeek");
+    QTest::newRow("a shown track") << true << 30.0 << true << true;
+    QTest::newRow("a shown track of unknown length") << true << 0.0 << true << false;
+    QTest::newRow("a track the controls do not show") << true << -1.0 << true << false;
+    QTest::newRow("no track") << false << -1.0 << false << false;
+}
+
+void MprisServiceTest::capabilitiesFollowThePlayer()
+{
+    QFETCH(bool, hasTrack);
+    QFETCH(double, shownLength);
+    QFETCH(bool, canPlay);
+    QFETCH(bool, canSeek);
+    ScriptedSource source;
+    source.playerHasTrack = hasTrack;
+    if (shownLength >= 0) {
+        source.shownTrack = demoTrack();
+        source.shownTrack->length = shownLength;
+    }
+    MprisService service(&source);
+    QVERIFY(service.registerOnSessionBus());
+    const QString name = service.serviceName();
+    for (const char *property : {"CanPlay", "CanPause", "CanGoNext", "CanGoPrevious"})
+        QCOMPARE(dbusProperty(name, "org.mpris.MediaPlayer2.Player", property).toBool(), canPlay);
+    QCOMPARE(dbusProperty(name, "org.mpris.MediaPlayer2.Player", "CanSeek").toBool(), canSeek);
+    QCOMPARE(dbusProperty(name, "org.mpris.MediaPlayer2.Player", "CanControl").toBool(), true);
+
+    // A relative seek where seeking is not offered does nothing.
+    QVERIFY(call(name, QStringLiteral("Seek"), {qlonglong(5'000'000)}));
+    QTest::qWait(50);
+    QCOMPARE(source.commands, canSeek ? QStringList{"seek by 5"} : QStringList{});
 }
 
 void MprisServiceTest::changesAreAnnounced()
@@ -169,6 +221,14 @@ void MprisServiceTest::changesAreAnnounced()
     QCOMPARE(onlyStatus.keys(), QStringList{"PlaybackStatus"});
     QCOMPARE(onlyStatus.value("PlaybackStatus").toString(), QStringLiteral("Paused"));
 
+    // The volume moved in the application.
+    source.shownVolume = 0.4;
+    emit source.changed();
+    QTRY_COMPARE(collector.messages.size(), 1);
+    const QVariantMap onlyVolume = qdbus_cast<QVariantMap>(collector.messages.takeFirst().arguments().at(1));
+    QCOMPARE(onlyVolume.keys(), QStringList{"Volume"});
+    QCOMPARE(onlyVolume.value("Volume").toDouble(), 0.4);
+
     emit source.seeked(42.5);
     QTRY_COMPARE(collector.messages.size(), 1);
     QCOMPARE(collector.messages.first().member(), QStringLiteral("Seeked"));
@@ -187,24 +247,56 @@ void MprisServiceTest::changesAreAnnounced()
 void MprisServiceTest::commandsRunAfterTheCallReturned_data()
 {
     QTest::addColumn<QString>("member");
+    QTest::addColumn<QVariantList>("arguments");
     QTest::addColumn<QString>("command");
-    QTest::newRow("PlayPause") << "PlayPause" << "playPause";
-    QTest::newRow("Play") << "Play" << "play";
-    QTest::newRow("Pause") << "Pause" << "pause";
-    QTest::newRow("Next") << "Next" << "next";
-    QTest::newRow("Previous") << "Previous" << "previous";
+    QTest::newRow("PlayPause") << "PlayPause" << QVariantList{} << "playPause";
+    QTest::newRow("Play") << "Play" << QVariantList{} << "play";
+    QTest::newRow("Pause") << "Pause" << QVariantList{} << "pause";
+    QTest::newRow("Stop") << "Stop" << QVariantList{} << "stop";
+    QTest::newRow("Next") << "Next" << QVariantList{} << "next";
+    QTest::newRow("Previous") << "Previous" << QVariantList{} << "previous";
+    QTest::newRow("Seek forward") << "Seek" << QVariantList{qlonglong(10'000'000)} << "seek by 10";
+    QTest::newRow("Seek back") << "Seek" << QVariantList{qlonglong(-2'500'000)} << "seek by -2.5";
 }
 
 void MprisServiceTest::commandsRunAfterTheCallReturned()
 {
     QFETCH(QString, member);
+    QFETCH(QVariantList, arguments);
     QFETCH(QString, command);
     ScriptedSource source;
     source.shownTrack = demoTrack();
     MprisService service(&source);
     QVERIFY(service.registerOnSessionBus());
-    QVERIFY(call(service.serviceName(), member));
+    QVERIFY(call(service.serviceName(), member, arguments));
     QTRY_COMPARE(source.commands, QStringList{command});
+}
+
+void MprisServiceTest::volumeWritesReachThePlayer_data()
+{
+    QTest::addColumn<double>("written");
+    QTest::addColumn<QStringList>("commands");
+    QTest::newRow("within range") << 0.25 << QStringList{"volume 0.25"};
+    QTest::newRow("negative is silence") << -0.5 << QStringList{"volume 0"};
+    QTest::newRow("above the player's scale") << 1.7 << QStringList{"volume 1"};
+}
+
+void MprisServiceTest::volumeWritesReachThePlayer()
+{
+    QFETCH(double, written);
+    QFETCH(QStringList, commands);
+    ScriptedSource source;
+    MprisService service(&source);
+    QVERIFY(service.registerOnSessionBus());
+    QDBusMessage set = QDBusMessage::createMethodCall(service.serviceName(), QString::fromLatin1(MprisService::objectPath),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Set"));
+    set << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("Volume")
+        << QVariant::fromValue(QDBusVariant(written));
+    QDBusPendingCall pending = clientBus().asyncCall(set, 5000);
+    QTRY_VERIFY(pending.isFinished());
+    QVERIFY(!pending.isError());
+    QTRY_COMPARE(source.commands, commands);
 }
 
 void MprisServiceTest::staleOrOutOfRangePositionsAreIgnored_data()

@@ -66,6 +66,7 @@ private slots:
     void samePreviewTwiceStartsAgain();
     void pauseAndResume_data();
     void pauseAndResume();
+    void endlessPreviewFailsTheItem();
     void restoredPlayerContinuesWhereItWas_data();
     void restoredPlayerContinuesWhereItWas();
     void volumeIsKeptAsGiven();
@@ -101,6 +102,7 @@ void DeezerEngineTest::init()
     standin->clearFaults();
     standin->clearRequests();
     servesRanges(true);
+    standin->setSettings(QJsonObject{{"mediaEndless", false}});
     // Every case fetches its preview from the stand-in, not from an earlier case's copy.
     if (QAbstractNetworkCache *cache = Network::manager().cache())
         cache->clear();
@@ -240,6 +242,25 @@ void DeezerEngineTest::pauseAndResume()
     QCOMPARE(playingOf(engine), std::optional(true));
     QTRY_VERIFY(*positionOf(engine) > paused + 0.1);
     QVERIFY(*positionOf(engine) < paused + 1.5);
+}
+
+// A preview server that never ends its body: the engine stops taking it past its cap and the item
+// goes as one whose preview cannot load, instead of the process growing without bound.
+void DeezerEngineTest::endlessPreviewFailsTheItem()
+{
+    standin->setSettings(QJsonObject{{"mediaEndless", true}});
+    DeezerEngine engine;
+    QVERIFY(!playbackFailure(engine.play(m_trackId, {}, 0)));
+    QCOMPARE(playingOf(engine), std::optional(true)); // waiting for the preview counts as playing
+    QTRY_COMPARE(playingOf(engine), std::optional(false));
+    QVERIFY2(engine.mediaPlayer()->source().isEmpty() && !engine.mediaPlayer()->sourceDevice(),
+             "nothing of the body reached the media player");
+    QCOMPARE(requestsTo(QStringLiteral("deezer"), "/media/audio/").size(), 1);
+
+    // The next preview from a sound server plays.
+    standin->setSettings(QJsonObject{{"mediaEndless", false}});
+    QVERIFY(!playbackFailure(engine.play(m_trackId, {}, 0)));
+    QTRY_VERIFY(begunAfter(engine, 0));
 }
 
 void DeezerEngineTest::restoredPlayerContinuesWhereItWas_data()

@@ -3,6 +3,7 @@
 // player.
 
 #include "common/FakePlaybackEngine.h"
+#include "common/Standin.h"
 
 #include "core/Defaults.h"
 #include "playback/MediaControls.h"
@@ -18,6 +19,8 @@
 #include <QTest>
 
 namespace {
+Standin *standin = nullptr;
+
 // Runs playerctl without blocking this thread, which serves the bus.
 QString playerctl(const QStringList &arguments)
 {
@@ -40,14 +43,12 @@ struct Fixture {
     MediaControls controls{&player, &bridge};
     QList<Track> tracks = PlayerHarness::tracks(3, QStringLiteral("deezer"));
 
-    bool start(int index = 1)
+    // Covers from the web (the stand-in's artwork), unless the test gives others.
+    bool start(int index = 1, std::optional<QString> cover = std::nullopt)
     {
-        QImage cover(8, 8, QImage::Format_RGB32);
-        cover.fill(Qt::red);
-        const QString coverPath = dir.filePath(QStringLiteral("cover.png"));
-        cover.save(coverPath);
         for (auto &track : tracks)
-            track.cover = QUrl::fromLocalFile(coverPath).toString();
+            track.cover = cover.value_or(standin->url(QStringLiteral("backend")).toString()
+                                         + QStringLiteral("/media/art/") + track.id.section(u':', 1) + QStringLiteral(".png"));
         if (!controls.registerOnSessionBus())
             return false;
         player.setNowPlayingSink(&controls);
@@ -63,7 +64,10 @@ class MprisTest : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void desktopSeesWhatPlays();
+    void coverOnlyFromTheWeb_data();
+    void coverOnlyFromTheWeb();
     void otherServicesClearTheInformation();
     void commandsDriveThePlayer_data();
     void commandsDriveThePlayer();
@@ -76,6 +80,14 @@ void MprisTest::initTestCase()
         QFAIL("the tests run on a private session bus");
     if (QStandardPaths::findExecutable(QStringLiteral("playerctl")).isEmpty())
         QSKIP("playerctl is not installed (scripts/setup installs it)");
+    standin = new Standin;
+    QVERIFY(standin->isRunning());
+}
+
+void MprisTest::cleanupTestCase()
+{
+    delete standin;
+    standin = nullptr;
 }
 
 void MprisTest::desktopSeesWhatPlays()
@@ -97,6 +109,40 @@ void MprisTest::desktopSeesWhatPlays()
     QVERIFY2(shown >= 42.5 && shown < 43, qPrintable(QString::number(shown)));
 }
 
+// A cover from outside data that is not a web address is neither read nor handed to the desktop:
+// a local file's path or one of the application's resources would reach it as the media cover.
+void MprisTest::coverOnlyFromTheWeb_data()
+{
+    QTest::addColumn<QString>("cover");
+    QTest::addColumn<bool>("shown");
+    QTemporaryDir *dir = new QTemporaryDir; // kept until the process ends
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString path = dir->filePath(QStringLiteral("cover.png"));
+    image.save(path);
+    QTest::newRow("web address") << standin->url(QStringLiteral("backend")).toString() + "/media/art/c1.png" << true;
+    QTest::newRow("local file") << QUrl::fromLocalFile(path).toString() << false;
+    QTest::newRow("application resource") << QStringLiteral("qrc:/hero/158.jpg") << false;
+}
+
+void MprisTest::coverOnlyFromTheWeb()
+{
+    QFETCH(QString, cover);
+    QFETCH(bool, shown);
+    QVERIFY(QFile::exists(QStringLiteral(":/hero/158.jpg")));
+    Fixture f;
+    QVERIFY(f.start(1, cover));
+    if (shown) {
+        QTRY_VERIFY(f.controls.artworkURL().has_value());
+        QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:artUrl")}), cover);
+    } else {
+        QTest::qWait(300);
+        QVERIFY(!f.controls.artworkURL());
+        QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:artUrl")}), QString());
+    }
+    QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("title")}), f.tracks[1].title);
+}
+
 void MprisTest::otherServicesClearTheInformation()
 {
     Fixture f;
@@ -116,6 +162,11 @@ void MprisTest::commandsDriveThePlayer_data()
     QTest::newRow("Next") << QStringList{"next"};
     QTest::newRow("Previous") << QStringList{"previous"};
     QTest::newRow("SetPosition") << QStringList{"position", "42.5"};
+    QTest::newRow("Seek forward") << QStringList{"position", "10+"};
+    QTest::newRow("Seek back") << QStringList{"position", "5-"};
+    QTest::newRow("Seek back before the start") << QStringList{"position", "50-"};
+    QTest::newRow("Seek past the end") << QStringList{"position", "300+"};
+    QTest::newRow("Stop") << QStringList{"stop"};
 }
 
 void MprisTest::commandsDriveThePlayer()
@@ -123,8 +174,12 @@ void MprisTest::commandsDriveThePlayer()
     QFETCH(QStringList, command);
     Fixture f;
     QVERIFY(f.start());
-    playerctl(command);
     const QString name = command.first();
+    const QString argument = command.value(1);
+    if (name == QLatin1String("position") || name == QLatin1String("stop"))
+        f.player.seek(42); // from 42 s of 200
+    f.h.deezer->calls.clear();
+    playerctl(command);
     if (name == QLatin1String("play-pause")) {
         QTRY_VERIFY(!f.player.isPlaying());
         QTRY_COMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Paused"));
@@ -134,9 +189,24 @@ void MprisTest::commandsDriveThePlayer()
         QTRY_COMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("title")}), f.tracks[2].title);
     } else if (name == QLatin1String("previous")) {
         QTRY_COMPARE(f.player.current()->id, f.tracks[0].id);
+    } else if (name == QLatin1String("stop")) {
+        // Paused at the start of the same track.
+        QTRY_VERIFY(!f.player.isPlaying());
+        QTRY_COMPARE(f.player.position(), 0.0);
+        QCOMPARE(f.player.current()->id, f.tracks[1].id);
+        QCOMPARE(f.h.deezer->calls, (QStringList{"pause", "seek:0"}));
+        QTRY_COMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Paused"));
+        QCOMPARE(playerctl({QStringLiteral("position")}).toDouble(), 0.0);
+    } else if (argument == QLatin1String("300+")) {
+        // Past the end: the next track, as a skip.
+        QTRY_COMPARE(f.player.current()->id, f.tracks[2].id);
+        QTRY_VERIFY(f.h.deezer->calls.contains(QStringLiteral("play:t2@0")));
     } else {
-        QTRY_COMPARE(f.player.position(), 42.5);
-        QTRY_VERIFY(f.h.deezer->calls.contains(QStringLiteral("seek:42.5")));
+        const QHash<QString, double> targets{{"42.5", 42.5}, {"10+", 52.0}, {"5-", 37.0}, {"50-", 0.0}};
+        const double expected = targets.value(argument);
+        QTRY_COMPARE(f.player.position(), expected);
+        QTRY_VERIFY(f.h.deezer->calls.contains(QStringLiteral("seek:%1").arg(expected)));
+        QCOMPARE(f.player.current()->id, f.tracks[1].id);
     }
 }
 

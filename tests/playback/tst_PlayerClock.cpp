@@ -23,6 +23,8 @@ private slots:
     void followsOutsideSkip();
     void repeatOneAtServiceMove_data();
     void repeatOneAtServiceMove();
+    void endOfWhatTheEngineCanPlay_data();
+    void endOfWhatTheEngineCanPlay();
     void freshPauseIsNotUndone();
     void noCurrentItemOnlyStamps();
     void ticksNeverOverlap();
@@ -266,6 +268,60 @@ void PlayerClockTest::repeatOneAtServiceMove()
 
     QCOMPARE(player.cursor(), expectCursor);
     QCOMPARE(h.apple->callsStartingWith(QStringLiteral("play:")).size(), expectPlays);
+}
+
+// An engine that can play only the first 30 s of a 200 s track (a preview): having played them is
+// the end of the track, whether the clock gets there, the engine stops, or its player moves on.
+void PlayerClockTest::endOfWhatTheEngineCanPlay_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<Player::Repeat>("repeat");
+    QTest::addColumn<int>("expectCursor");
+    QTest::addColumn<QStringList>("expectPlays");
+    const QStringList again{"play:t0@0", "play:t0@0"};
+    QTest::newRow("clock, repeat off") << "clock" << Player::Repeat::Off << 1 << QStringList{"play:t0@0", "play:t1@0"};
+    QTest::newRow("clock, repeat one") << "clock" << Player::Repeat::One << 0 << again;
+    QTest::newRow("engine stops, repeat off") << "stops" << Player::Repeat::Off << 1
+                                              << QStringList{"play:t0@0", "play:t1@0"};
+    QTest::newRow("engine stops, repeat one") << "stops" << Player::Repeat::One << 0 << again;
+    QTest::newRow("its player moves on, repeat off: followed") << "moves on" << Player::Repeat::Off << 1
+                                                               << QStringList{"play:t0@0"};
+    QTest::newRow("its player moves on, repeat one") << "moves on" << Player::Repeat::One << 0 << again;
+}
+
+void PlayerClockTest::endOfWhatTheEngineCanPlay()
+{
+    QFETCH(QString, how);
+    QFETCH(Player::Repeat, repeat);
+    QFETCH(int, expectCursor);
+    QFETCH(QStringList, expectPlays);
+
+    PlayerHarness h;
+    Player &player = startList(h, QStringLiteral("apple_music"));
+    player.setRepeatMode(repeat);
+    h.apple->isPlayingAnswer = true;
+    h.apple->positionAnswer = 27.0;
+    h.apple->playableLengthAnswer = 30.0;
+    h.clock.advance(2.0); // the engine's length is read with its position
+    // 1.5 s short of the end: within the margin of an engine that stops, not yet at the clock's.
+    player.seek(28.5);
+
+    if (how == QLatin1String("clock")) {
+        h.apple->positionAnswer = 28.6;
+        h.clock.advance(1.5);
+        h.apple->positionAnswer = 29.0; // moved: the position runs on from here
+    } else if (how == QLatin1String("stops")) {
+        h.apple->isPlayingAnswer = false;
+    } else {
+        h.apple->currentIdAnswer = QStringLiteral("t1");
+    }
+    for (int i = 0; i < 16 && h.apple->callsStartingWith(QStringLiteral("play:")).size() < 2 && player.cursor() == 0; ++i)
+        h.clock.advance(0.25);
+
+    QCOMPARE(player.cursor(), expectCursor);
+    QCOMPARE(h.apple->callsStartingWith(QStringLiteral("play:")), expectPlays);
+    QVERIFY(player.isPlaying());
+    QCOMPARE(player.position(), 0.0);
 }
 
 // The engine's stale state does not undo a pause for 1.5 s.
