@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// How many pairs TranslationTable.cpp lists.
+extern const qsizetype translationPairCount;
+
 class TranslationTest : public QObject
 {
     Q_OBJECT
@@ -134,8 +137,8 @@ void TranslationTest::tableEntriesKeepTheirPlaces()
 {
     // Every entry must place as many values as its French key has places, or a value would be
     // lost or shown twice in English.
-    // The app's texts plus the quit command that the desktop's own menus would have supplied.
-    QCOMPARE(translationTable().size(), 365);
+    // A French text written twice in the table would keep only one of its English entries.
+    QCOMPARE(translationTable().size(), translationPairCount);
     Defaults::standard().setValue("language", "en");
     static const QRegularExpression place(QStringLiteral("%(\\d+\\$)?@"));
     const QStringList samples{"\u2460", "\u2461", "\u2462", "\u2463"};
