@@ -4,6 +4,7 @@
 #include "app/LargeAllocations.h"
 #include "app/OrbelApp.h"
 #include "design/Theme.h"
+#include "process/QuitSignals.h"
 #include "rendering/FrameHover.h"
 #include "rendering/RendererChoice.h"
 #include "webauth/WebAuthSession.h"
@@ -83,6 +84,11 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Orbel"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orbel"));
     QGuiApplication::setDesktopFileName(QStringLiteral("orbel"));
+
+    // A logout, `kill` or Ctrl+C ends Orbel through its own quit, as the menu's does: the player's
+    // last save runs and the widget is left with the track paused.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &app, &QCoreApplication::quit);
 
     // One instance receives link callbacks: a later launch given a callback URL hands it over and
     // shows nothing, so it asks the bus first. Any other launch claims the name after its first
