@@ -1,10 +1,15 @@
 #include "account/UrlForwarder.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -45,22 +50,74 @@ bool UrlForwarder::claim()
     return true;
 }
 
-bool UrlForwarder::forward(const QUrl &url, int timeoutMs) const
+bool UrlForwarder::forward(const QUrl &url, int timeoutMs)
 {
-    if (!m_bus.isConnected() || !url.isValid())
+    if (!url.isValid()) {
+        m_lastError = QStringLiteral("not a valid URL");
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(m_service, objectPath, interfaceName,
-                                                       QStringLiteral("Open"));
-    call << url.toString(QUrl::FullyEncoded);
+    }
+    return call(QStringLiteral("Open"), {url.toString(QUrl::FullyEncoded)}, timeoutMs);
+}
+
+bool UrlForwarder::activate(int timeoutMs)
+{
+    return call(QStringLiteral("Activate"), {}, timeoutMs);
+}
+
+bool UrlForwarder::call(const QString &method, const QVariantList &arguments, int timeoutMs)
+{
+    if (!m_bus.isConnected()) {
+        m_lastError = QStringLiteral("no session bus");
+        return false;
+    }
+    const QDeadlineTimer deadline(timeoutMs);
+    const QString seconds = QString::number(timeoutMs / 1000.0);
+    const QString silent = QStringLiteral("no answer within %1 s").arg(seconds);
+    // An instance that has just started takes the name after its first frame.
+    if (!waitForInstance(deadline)) {
+        m_lastError = QStringLiteral("not on the session bus within %1 s").arg(seconds);
+        return false;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(m_service, objectPath, interfaceName, method);
+    call.setArguments(arguments);
     // Asynchronous with a local loop: a blocking call would never be answered when the receiving
     // object lives on this very thread.
-    QDBusPendingCallWatcher watcher(m_bus.asyncCall(call, timeoutMs));
+    const int left = int(std::max<qint64>(1, deadline.remainingTime()));
+    QDBusPendingCallWatcher watcher(m_bus.asyncCall(call, left));
     QEventLoop loop;
     QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(timeoutMs + 500, &loop, &QEventLoop::quit);
+    QTimer::singleShot(left + 500, &loop, &QEventLoop::quit);
     if (!watcher.isFinished())
         loop.exec();
-    return watcher.isFinished() && !watcher.isError();
+    if (!watcher.isFinished()) {
+        m_lastError = silent;
+        return false;
+    }
+    if (watcher.isError()) {
+        const QDBusError::ErrorType type = watcher.error().type();
+        m_lastError = type == QDBusError::NoReply || type == QDBusError::Timeout || type == QDBusError::TimedOut
+            ? silent
+            : watcher.error().message();
+        return false;
+    }
+    m_lastError.clear();
+    return true;
+}
+
+bool UrlForwarder::waitForInstance(const QDeadlineTimer &deadline)
+{
+    QDBusConnectionInterface *bus = m_bus.interface();
+    if (!bus)
+        return false;
+    // Watching first, then asking, so that a name taken in between is not missed.
+    QDBusServiceWatcher watcher(m_service, m_bus, QDBusServiceWatcher::WatchForRegistration);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
+    if (bus->isServiceRegistered(m_service))
+        return true;
+    QTimer::singleShot(int(std::max<qint64>(1, deadline.remainingTime())), &loop, &QEventLoop::quit);
+    loop.exec();
+    return bus->isServiceRegistered(m_service);
 }
 
 QList<QUrl> UrlForwarder::callbackUrls(const QStringList &arguments)
@@ -83,6 +140,13 @@ void UrlForwarder::Open(const QString &text)
     if (!url.isValid() || url.scheme().compare(callbackScheme, Qt::CaseInsensitive) != 0)
         return;
     emit urlReceived(url);
+}
+
+void UrlForwarder::Activate()
+{
+    if (!calledFromDBus() || !senderIsSameUser())
+        return;
+    emit activationRequested();
 }
 
 bool UrlForwarder::senderIsSameUser() const

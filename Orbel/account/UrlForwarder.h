@@ -3,22 +3,29 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QList>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantList>
 
-// Keeps Orbel to one running instance as far as callback URLs go. The first process claims a name
-// on the session bus; a later launch that was given a "pova:" URL (the desktop entry passes it)
-// hands the URL to that process and exits, so the URL reaches the instance whose link is waiting.
+// The channel between the running Orbel and later launches in the same session. The running
+// instance claims a name on the session bus; a later launch (which knows it is one from an
+// InstanceLock) hands over to it and exits: the "pova:" URLs it was given (the desktop entry passes
+// them) go to the running instance, whose link is waiting, and the running instance is asked to
+// bring its window forward.
 //
 // In main(), after the application object exists:
 //     UrlForwarder forwarder;
 //     const QList<QUrl> urls = UrlForwarder::callbackUrls(app.arguments());
-//     if (!forwarder.claim()) {
-//         if (!urls.isEmpty()) { for (const QUrl &url : urls) forwarder.forward(url); return 0; }
+//     if (anotherInstanceRuns) {
+//         for (const QUrl &url : urls) forwarder.forward(url);
+//         forwarder.activate();
+//         return 0;
 //     }
 //     QObject::connect(&forwarder, &UrlForwarder::urlReceived, session, &Session::handle);
-//     for (const QUrl &url : urls) session->handle(url);
+//     QObject::connect(&forwarder, &UrlForwarder::activationRequested, window, …);
+//     forwarder.claim();
 class UrlForwarder : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -39,10 +46,18 @@ public:
     // another process holds it (or there is no session bus).
     bool claim();
     bool isClaimed() const { return m_claimed; }
+    // Whether there is a session bus at all: without one no instance can be found or claimed.
+    bool hasBus() const { return m_bus.isConnected(); }
 
-    // Hands the URL to the instance that holds the name and waits (at most timeoutMs) for it to
-    // take it. True when it did. Events keep being processed while it waits.
-    bool forward(const QUrl &url, int timeoutMs = 5000) const;
+    // Hands the URL to the instance that holds the name and waits (at most timeoutMs, also for an
+    // instance that has not taken the name yet) for it to take it. True when it did. Events keep
+    // being processed while it waits.
+    bool forward(const QUrl &url, int timeoutMs = 5000);
+    // Asks the instance that holds the name to bring its window forward, waiting as forward()
+    // does. True when it answered.
+    bool activate(int timeoutMs = 5000);
+    // Why the last forward() or activate() failed, for the user: empty after one that worked.
+    QString lastError() const { return m_lastError; }
 
     // The arguments of a command line that are callback URLs, in their order.
     static QList<QUrl> callbackUrls(const QStringList &arguments);
@@ -50,14 +65,21 @@ public:
 public slots:
     // D-Bus method: a URL handed over by another launch of Orbel.
     Q_SCRIPTABLE void Open(const QString &url);
+    // D-Bus method: another launch of Orbel asks this one to show its window.
+    Q_SCRIPTABLE void Activate();
 
 signals:
     void urlReceived(const QUrl &url);
+    void activationRequested();
 
 private:
+    bool call(const QString &method, const QVariantList &arguments, int timeoutMs);
+    // Waits until some process holds the name; false when none does by the deadline.
+    bool waitForInstance(const QDeadlineTimer &deadline);
     bool senderIsSameUser() const;
 
     QDBusConnection m_bus;
     QString m_service;
     bool m_claimed = false;
+    QString m_lastError;
 };

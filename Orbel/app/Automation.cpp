@@ -411,6 +411,19 @@ void Automation::command(const QByteArray &line)
     } else if (verb == "hide" && m_window) {
         m_window->hide();
         say("hidden");
+    } else if (verb == "minimize" && m_window) {
+        m_window->showMinimized();
+        say("minimized");
+    } else if (verb == "window" && m_window) {
+        say("window visible=" + QByteArray(m_window->isVisible() ? "1" : "0")
+            + " minimized=" + ((m_window->windowStates() & Qt::WindowMinimized) ? "1" : "0")
+            + " active=" + (m_window->isActive() ? "1" : "0"));
+    } else if (verb == "pid") {
+        say("pid " + QByteArray::number(QCoreApplication::applicationPid()));
+    } else if (verb == "position") {
+        const Player *player = m_app ? m_app->player() : nullptr;
+        say("position " + QByteArray::number(player ? player->position() : 0.0, 'f', 3) + ' '
+            + (player && player->isPlaying() ? "1" : "0"));
     } else if (verb == "grab" && m_window) {
         const bool saved = m_window->grabWindow().save(argument);
         say(saved ? "grabbed" : "grab-failed");

@@ -43,6 +43,11 @@ class QTimer;
 //                        processor time); prints "stalls-off"
 //   grab <file.png>      saves the window's content
 //   hide                 hides the window (prints "hidden"), as a desktop does when it is put away
+//   minimize             minimises the window (prints "minimized")
+//   window               prints "window visible=<0|1> minimized=<0|1> active=<0|1>": whether the
+//                        window is shown, minimised, and has the keyboard
+//   pid                  prints "pid <process id>"
+//   position             prints "position <seconds> <0|1: playing>": the player's position now
 //   vinyl <id>           sets the record style (the "vinyl" setting), as the onboarding's
 //                        choice does; prints "vinyl <id>"
 //   renderer             prints "renderer <software|hardware> probe-ms=<ms> waited-ms=<ms>

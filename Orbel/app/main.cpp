@@ -4,6 +4,8 @@
 #include "app/LargeAllocations.h"
 #include "app/OrbelApp.h"
 #include "design/Theme.h"
+#include "process/InstanceLock.h"
+#include "process/QuitSignals.h"
 #include "rendering/FrameHover.h"
 #include "rendering/RendererChoice.h"
 #include "webauth/WebAuthSession.h"
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <optional>
 #include <utility>
 
 #include <qcoro/qcorotask.h>
@@ -48,6 +51,38 @@ void afterFirstFrame(QQuickWindow *window, std::function<void()> then)
     };
     *swapped = QObject::connect(window, &QQuickWindow::frameSwapped, window, once, Qt::QueuedConnection);
     QTimer::singleShot(3000, window, once);
+}
+
+// A later launch of Orbel in this session: its URLs go to the running instance, which brings its
+// window forward; this process shows nothing and answers 0. An instance that does not answer (hung,
+// stopped) is left alone: this launch says so and answers 1 rather than run beside it. Nothing
+// when the running instance has ended meanwhile (it was quitting): this launch is the instance now.
+std::optional<int> handOver(UrlForwarder &forwarder, const QList<QUrl> &urls, InstanceLock &instance)
+{
+    bool answered = true;
+    for (const QUrl &url : urls)
+        answered = answered && forwarder.forward(url);
+    answered = answered && forwarder.activate();
+    if (answered)
+        return 0;
+    if (instance.retry() == InstanceLock::State::held)
+        return std::nullopt;
+    fprintf(stderr, "Orbel is already running in this session but could not be reached (%s): it may be hung. "
+                    "Quit it or end its process, then start Orbel again.\n",
+            qPrintable(forwarder.lastError()));
+    fflush(stderr);
+    return 1;
+}
+
+// Shows the window in front of the others, as it was before it was minimised or hidden (a
+// maximised or full-screen window stays so), and gives it the keyboard.
+void bringForward(QQuickWindow *window)
+{
+    if (window->windowStates() & Qt::WindowMinimized)
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->requestActivate();
 }
 
 QCoro::Task<> launch(OrbelApp *orbel, QList<QUrl> urls)
@@ -84,15 +119,22 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orbel"));
     QGuiApplication::setDesktopFileName(QStringLiteral("orbel"));
 
-    // One instance receives link callbacks: a later launch given a callback URL hands it over and
-    // shows nothing, so it asks the bus first. Any other launch claims the name after its first
-    // frame.
+    // A logout, `kill` or Ctrl+C ends Orbel through its own quit, as the menu's does: the player's
+    // last save runs and the widget is left with the track paused.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &app, &QCoreApplication::quit);
+
+    // One Orbel per session: two would both obey the widget and the media keys, and each would
+    // write the settings and the player's state over the other's. The lock decides at once, at the
+    // cost of opening a file; the bus, which carries the hand-over, comes after the first frame.
+    // Without the lock (no runtime folder) the bus name decides, now.
+    InstanceLock instance(QStringLiteral("orbel"));
     UrlForwarder forwarder;
     const QList<QUrl> urls = UrlForwarder::callbackUrls(QCoreApplication::arguments());
-    if (!urls.isEmpty() && !forwarder.claim()) {
-        for (const QUrl &url : urls)
-            forwarder.forward(url);
-        return 0;
+    if (instance.state() == InstanceLock::State::heldElsewhere
+        || (instance.state() == InstanceLock::State::unavailable && !forwarder.claim() && forwarder.hasBus())) {
+        if (const std::optional<int> status = handOver(forwarder, urls, instance))
+            return *status;
     }
 
     Theme::registerFonts();
@@ -121,6 +163,7 @@ int main(int argc, char *argv[])
     FrameHover::install(window);
     if (automation)
         automation->attach(window);
+    QObject::connect(&forwarder, &UrlForwarder::activationRequested, window, [window] { bringForward(window); });
 
     // Once the main window is up, what start-up freed lies scattered through the C library's
     // pools; the window's own images have a second to arrive before it is handed back.

@@ -8,6 +8,7 @@
 #include "WidgetHost.h"
 #include "WidgetImages.h"
 #include "WidgetPlacements.h"
+#include "process/QuitSignals.h"
 #include "rendering/FrameHover.h"
 #include "rendering/RendererChoice.h"
 
@@ -29,6 +30,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("orbel-widget-host"));
     QGuiApplication::setApplicationDisplayName(NowPlayingWidget::displayName());
     QGuiApplication::setDesktopFileName(QStringLiteral("orbel-widget-host"));
+    // A logout or `kill` ends the host through its own quit, as closing its window does.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &app, &QCoreApplication::quit);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(NowPlayingWidget::description());

@@ -26,8 +26,16 @@ struct Player {
     int volume = 70;
 };
 
+// Guards `player`, and is not recursive: playerNow() takes it, and with it devices(), deviceKnown()
+// and targetDevice(), so none of them is called while it is held.
 std::mutex playerMutex;
 Player player;
+
+Player playerNow()
+{
+    std::lock_guard lock(playerMutex);
+    return player;
+}
 
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -51,13 +59,13 @@ QJsonArray devices(const StandinState &state)
     const QJsonValue custom = state.setting("spotifyDevices");
     if (custom.isArray())
         return custom.toArray();
-    std::lock_guard lock(playerMutex);
+    const Player now = playerNow();
     QJsonArray list;
     auto device = [&](const QString &name, const char *type) {
         const QString id = deviceIdFor(name);
         return QJsonObject{
-            {"id", id}, {"is_active", player.deviceId == id}, {"is_private_session", false}, {"is_restricted", false},
-            {"name", name}, {"type", type}, {"volume_percent", player.volume}, {"supports_volume", true},
+            {"id", id}, {"is_active", now.deviceId == id}, {"is_private_session", false}, {"is_restricted", false},
+            {"name", name}, {"type", type}, {"volume_percent", now.volume}, {"supports_volume", true},
         };
     };
     list.append(device(QStringLiteral("Téléphone de démo"), "Smartphone"));
@@ -105,12 +113,12 @@ std::optional<QString> targetDevice(const StandinState &state, const httplib::Re
         }
         return id;
     }
-    std::lock_guard lock(playerMutex);
-    if (player.deviceId.isEmpty() || !deviceKnown(state, player.deviceId)) {
+    const QString active = playerNow().deviceId;
+    if (active.isEmpty() || !deviceKnown(state, active)) {
         spotifyError(response, 404, QStringLiteral("Player command failed: No active device found"), "NO_ACTIVE_DEVICE");
         return std::nullopt;
     }
-    return player.deviceId;
+    return active;
 }
 
 std::optional<qint64> integerParam(const httplib::Request &request, const char *key)

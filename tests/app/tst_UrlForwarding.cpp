@@ -1,18 +1,25 @@
-// A link callback opened with a second launch of the real application (the way the desktop opens a
-// "pova:" URL) must reach the running instance's session, and only a callback for the link that
-// session is waiting for may complete it.
+// One Orbel per session. A second launch of the real application hands over to the running one and
+// ends: its window comes forward, and a link callback it was given (the way the desktop opens a
+// "pova:" URL) reaches the running instance's session, where only a callback for the link that
+// session is waiting for may complete it. A running instance that does not answer is not joined.
 #include "common/AppFixture.h"
 
 #include "core/Config.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTest>
 #include <QUrlQuery>
 
 #include <memory>
+
+#include <csignal>
 
 namespace {
 
@@ -39,6 +46,37 @@ QByteArray redirectOf(const QUrl &page)
     return {};
 }
 
+// The media players on the app's session bus.
+QStringList mediaPlayers(AppRun &app)
+{
+    const QString name = QStringLiteral("players-%1").arg(QDateTime::currentMSecsSinceEpoch());
+    QStringList players;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(app.busAddress(5000), name);
+        const QStringList names = bus.interface() ? bus.interface()->registeredServiceNames().value() : QStringList();
+        for (const QString &service : names)
+            if (service.startsWith(QLatin1String("org.mpris.MediaPlayer2.")))
+                players.append(service);
+    }
+    QDBusConnection::disconnectFromBus(name);
+    return players;
+}
+
+// Waits until the app's window reads `expected` ("window visible=… minimized=… active=…").
+bool windowReads(AppRun &app, const QByteArray &expected)
+{
+    QByteArray line;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        app.send("window");
+        line = app.waitFor("window ", 5000);
+        if (line == expected)
+            return true;
+        QTest::qWait(100);
+    }
+    qWarning("the window reads \"%s\"", line.constData());
+    return false;
+}
+
 QList<RecordedRequest> linkCompletions(const Standin &standin)
 {
     QList<RecordedRequest> found;
@@ -56,9 +94,62 @@ class UrlForwardingTest : public AppFixture
     Q_OBJECT
 
 private slots:
+    void secondLaunchBringsTheWindowForward_data();
+    void secondLaunchBringsTheWindowForward();
+    void instanceThatDoesNotAnswerIsNotJoined();
     void secondLaunchHandsTheCallbackToTheRunningSession_data();
     void secondLaunchHandsTheCallbackToTheRunningSession();
 };
+
+void UrlForwardingTest::secondLaunchBringsTheWindowForward_data()
+{
+    QTest::addColumn<QByteArray>("putAway");
+    QTest::addColumn<QByteArray>("putAwayReads");
+    QTest::newRow("minimised") << QByteArray("minimize") << QByteArray("window visible=1 minimized=1 active=0");
+    QTest::newRow("hidden") << QByteArray("hide") << QByteArray("window visible=0 minimized=0 active=0");
+}
+
+void UrlForwardingTest::secondLaunchBringsTheWindowForward()
+{
+    QFETCH(QByteArray, putAway);
+    QFETCH(QByteArray, putAwayReads);
+    AppRun app(standin(), mainWindowSettings());
+    QVERIFY(app.reaches("main"));
+    QTRY_COMPARE_WITH_TIMEOUT(mediaPlayers(app).size(), 1, 10000);
+    app.send(putAway);
+    QVERIFY(!app.waitFor(putAway.startsWith("min") ? "minimized" : "hidden", 5000).isEmpty());
+    QVERIFY(windowReads(app, putAwayReads));
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCOMPARE(app.launchAgain({}, 20000), 0);
+    qInfo("the second launch ended after %lld ms", elapsed.elapsed());
+    QVERIFY2(elapsed.elapsed() < 10000, QByteArray::number(elapsed.elapsed()).constData());
+    QVERIFY(windowReads(app, "window visible=1 minimized=0 active=1"));
+    QCOMPARE(mediaPlayers(app).size(), 1);
+    QVERIFY(app.shows("nowPlayingPanel"));
+}
+
+// The running instance is stopped (SIGSTOP), as a hung one never answers: the second launch says so
+// and ends instead of starting beside it, and the first one carries on once it runs again.
+void UrlForwardingTest::instanceThatDoesNotAnswerIsNotJoined()
+{
+    AppRun app(standin(), mainWindowSettings());
+    QVERIFY(app.reaches("main"));
+    QTRY_COMPARE_WITH_TIMEOUT(mediaPlayers(app).size(), 1, 10000);
+    const qint64 pid = app.pid();
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+    const auto resume = qScopeGuard([pid] { ::kill(pid_t(pid), SIGCONT); });
+
+    QByteArray errors;
+    QCOMPARE(app.launchAgain({}, 30000, &errors), 1);
+    QVERIFY2(errors.contains("Orbel is already running"), errors.constData());
+    QCOMPARE(mediaPlayers(app).size(), 1);
+
+    ::kill(pid_t(pid), SIGCONT);
+    QVERIFY(app.shows("nowPlayingPanel"));
+}
 
 void UrlForwardingTest::secondLaunchHandsTheCallbackToTheRunningSession_data()
 {
@@ -95,7 +186,10 @@ void UrlForwardingTest::secondLaunchHandsTheCallbackToTheRunningSession()
     }
     standin().clearRequests(QStringLiteral("backend"));
 
-    // The second launch hands the URL over and ends at once, without a window of its own.
+    // The second launch hands the URL over and ends at once, without a window of its own; the
+    // first one's window comes forward.
+    app.send("minimize");
+    QVERIFY(!app.waitFor("minimized", 5000).isEmpty());
     QElapsedTimer elapsed;
     elapsed.start();
     QCOMPARE(app.launchAgain({callback.toString(QUrl::FullyEncoded)}, 20000), 0);
@@ -117,6 +211,7 @@ void UrlForwardingTest::secondLaunchHandsTheCallbackToTheRunningSession()
         QCOMPARE(app.waitFor("link-state ", 5000), "link-state " + nonce.toUtf8() + " -");
         QVERIFY(!app.lines().join('\n').contains("link-outcome"));
     }
+    QVERIFY(windowReads(app, "window visible=1 minimized=0 active=1"));
 }
 
 QTEST_GUILESS_MAIN(UrlForwardingTest)

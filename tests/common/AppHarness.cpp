@@ -259,6 +259,30 @@ QString AppRun::configFolder() const
     return QDir(m_dir.path()).filePath(QStringLiteral("config"));
 }
 
+QString AppRun::dataFolder() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral("data"));
+}
+
+qint64 AppRun::pid()
+{
+    send("pid");
+    const QByteArray line = waitFor("pid ", 5000);
+    bool ok = false;
+    const qint64 pid = line.mid(4).toLongLong(&ok);
+    return ok ? pid : -1;
+}
+
+int AppRun::waitForExit(int timeoutMs)
+{
+    // The session's wrapper ends with the application and passes its status on; an application
+    // ended by a signal reads as 128 and the signal's number.
+    if (!m_process.waitForFinished(timeoutMs) && m_process.state() != QProcess::NotRunning)
+        return -1;
+    m_buffer += m_process.readAllStandardOutput();
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
 QJsonObject AppRun::storedSettings() const
 {
     QFile file(QDir(configFolder()).filePath(QStringLiteral("Orbel/defaults.json")));
@@ -267,7 +291,7 @@ QJsonObject AppRun::storedSettings() const
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-int AppRun::launchAgain(const QStringList &arguments, int timeoutMs)
+int AppRun::launchAgain(const QStringList &arguments, int timeoutMs, QByteArray *errors)
 {
     const QDeadlineTimer deadline(timeoutMs);
     const QString address = busAddress(timeoutMs);
@@ -283,14 +307,18 @@ int AppRun::launchAgain(const QStringList &arguments, int timeoutMs)
     second.setProcessEnvironment(env);
     second.setProgram(BuildPaths::appProgram());
     second.setArguments(arguments);
-    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.setProcessChannelMode(errors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
     second.start();
     if (!second.waitForStarted(5000))
         return -1;
-    if (!second.waitForFinished(int(std::max<qint64>(1, deadline.remainingTime())))) {
+    const bool ended = second.waitForFinished(int(std::max<qint64>(1, deadline.remainingTime())));
+    if (!ended) {
         second.kill();
         second.waitForFinished(2000);
-        return -1;
     }
+    if (errors)
+        *errors = second.readAllStandardError();
+    if (!ended)
+        return -1;
     return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
 }

@@ -72,11 +72,20 @@ public:
     QString busAddress(int timeoutMs);
     // The run's $XDG_CONFIG_HOME (the app's settings and its app-group store live below it).
     QString configFolder() const;
+    // The run's $XDG_DATA_HOME (the player's state file lives below it).
+    QString dataFolder() const;
+
+    // The application's own process id (not its session wrapper's), or -1 when it does not answer.
+    qint64 pid();
+    // Waits for the application to end; answers its exit status (128 and the signal's number when
+    // a signal ended it), or -1 when it had not ended after `timeoutMs`.
+    int waitForExit(int timeoutMs);
 
     // Runs the application binary once more with `arguments`, in this run's session (same bus,
     // same folders), the way the desktop opens a link with it; answers its exit code, or -1 when
-    // it had not ended after `timeoutMs` (it is then killed).
-    int launchAgain(const QStringList &arguments, int timeoutMs);
+    // it had not ended after `timeoutMs` (it is then killed). What it printed on stderr goes to
+    // `errors` when given, else to this process's stderr.
+    int launchAgain(const QStringList &arguments, int timeoutMs, QByteArray *errors = nullptr);
 
 private:
     QProcessEnvironment m_environment;

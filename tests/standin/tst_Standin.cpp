@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -290,6 +291,53 @@ private slots:
         QCOMPARE(send(m_manager, "GET", profile, {}, hostedHeaders(fresh)).status, 200);
         QCOMPARE(send(m_manager, "POST", token, body, key).status, 400);
         QCOMPARE(send(m_manager, "POST", token, body).status, 401);   // no public key at all
+    }
+
+    // Once a play has made a device active, the player's commands that name no device go to it:
+    // each is answered at once, and so is the player's state after it.
+    void commandsWithoutDeviceGoToTheActiveOne_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("volume") << QByteArray("/v1/me/player/volume?volume_percent=40");
+        QTest::newRow("pause") << QByteArray("/v1/me/player/pause");
+        QTest::newRow("seek") << QByteArray("/v1/me/player/seek?position_ms=1000");
+        QTest::newRow("resume") << QByteArray("/v1/me/player/play");
+    }
+
+    void commandsWithoutDeviceGoToTheActiveOne()
+    {
+        QFETCH(QByteArray, target);
+        // A route that never answers fails the row in seconds rather than the whole program.
+        m_manager.setTransferTimeout(5000);
+        const auto restore = qScopeGuard([this] { m_manager.setTransferTimeout(0); });
+        const StandinUser user = m_standin.createUser({"spotify"});
+        const QList<QPair<QByteArray, QByteArray>> bearer{{"Authorization", "Bearer " + user.accessToken.toUtf8()}};
+        const Answer issued = send(m_manager, "GET", at(m_standin, "backend", "/api/playback/spotify-token"), {}, bearer);
+        QCOMPARE(issued.status, 200);
+        const QByteArray token = QJsonDocument::fromJson(issued.body).object().value("accessToken").toString().toUtf8();
+        const QList<QPair<QByteArray, QByteArray>> spotify{{"Authorization", "Bearer " + token}};
+        QString track;
+        for (const QJsonValue &row : m_standin.rows("library_items", user.id))
+            if (track.isEmpty() && row.toObject().value("kind").toString() == QLatin1String("saved_track"))
+                track = row.toObject().value("provider_item_id").toString();
+        QVERIFY(!track.isEmpty());
+        QString device;
+        const Answer listed = send(m_manager, "GET", at(m_standin, "spotify", "/v1/me/player/devices"), {}, spotify);
+        for (const QJsonValue &value : QJsonDocument::fromJson(listed.body).object().value("devices").toArray())
+            if (value.toObject().value("type").toString() == QLatin1String("Computer"))
+                device = value.toObject().value("id").toString();
+        QVERIFY(!device.isEmpty());
+        const QByteArray play = "{\"uris\":[\"spotify:track:" + track.toUtf8() + "\"]}";
+        QCOMPARE(send(m_manager, "PUT", at(m_standin, "spotify", "/v1/me/player/play?device_id=" + device), play, spotify).status,
+                 204);
+
+        QElapsedTimer answered;
+        answered.start();
+        QCOMPARE(send(m_manager, "PUT", at(m_standin, "spotify", QString::fromUtf8(target)), {}, spotify).status, 204);
+        const Answer state = send(m_manager, "GET", at(m_standin, "spotify", "/v1/me/player"), {}, spotify);
+        QCOMPARE(state.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(state.body).object().value("device").toObject().value("id").toString(), device);
+        QVERIFY2(answered.elapsed() < 5000, QByteArray::number(answered.elapsed()).constData());
     }
 
     void mediaByteRanges_data()

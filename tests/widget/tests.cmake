@@ -10,4 +10,6 @@ endif()
 # and players send real ones: it gets a bus of its own.
 if(TEST widget/tst_WidgetHost)
   set_tests_properties(widget/tst_WidgetHost PROPERTIES ENVIRONMENT ORBEL_OWN_BUS=1)
+  # It also runs the host program itself.
+  add_dependencies(widget_tst_WidgetHost orbel-widget-host)
 endif()

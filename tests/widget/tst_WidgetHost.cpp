@@ -1,22 +1,50 @@
 // The host's side of the timeline: each entry shown at its date on an injected clock, a new
 // timeline after the last entry or on the application's reload signal, answers to older requests
-// dropped, and each placed widget's background kept.
+// dropped, and each placed widget's background kept. The host program ends through its own quit
+// when the desktop or a terminal asks it to.
 
 #include "WidgetFixtures.h"
 
 #include "WidgetHost.h"
 #include "WidgetImages.h"
 #include "WidgetPlacements.h"
+#include "common/BuildPaths.h"
 #include "playback/WidgetCommand.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <QCoroSignal>
+
+#include <csignal>
+
+namespace {
+
+// One of the signal masks /proc gives for a process ("SigCgt": caught, "SigIgn": ignored); bit
+// n - 1 stands for signal n.
+quint64 signalMask(qint64 pid, const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().toULongLong(nullptr, 16);
+    }
+    return 0;
+}
+
+bool inMask(quint64 mask, int signalNumber)
+{
+    return mask & (quint64(1) << (signalNumber - 1));
+}
+
+} // namespace
 
 // A door a cover download waits at until the test opens it.
 class Gate : public QObject
@@ -39,6 +67,8 @@ private slots:
     void onlyTheShownDiscIsKept();
     void endedApplicationLeavesTheHostStill();
     void backgroundPerPlacement();
+    void quitSignalsEndTheProgram_data();
+    void quitSignalsEndTheProgram();
 
 private:
     std::unique_ptr<WidgetHost> makeHost(FakeSources &sources, const QString &placement = QStringLiteral("main"))
@@ -266,6 +296,51 @@ void WidgetHostTest::backgroundPerPlacement()
     out.close();
     QVERIFY(placements.style(QStringLiteral("desk")).background == WidgetBackground::automatic);
     QVERIFY(placements.family(QStringLiteral("desk")) == WidgetFamily::small);
+}
+
+void WidgetHostTest::quitSignalsEndTheProgram_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("underNohup");
+    QTest::newRow("SIGTERM (a logout, kill)") << int(SIGTERM) << false;
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT) << false;
+    QTest::newRow("SIGHUP (the terminal closes)") << int(SIGHUP) << false;
+    QTest::newRow("SIGHUP under nohup, then SIGTERM") << int(SIGHUP) << true;
+}
+
+// Exit status 0, as after its own quit. A signal that was ignored when the program started stays
+// ignored.
+void WidgetHostTest::quitSignalsEndTheProgram()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(bool, underNohup);
+    QTemporaryDir folders;
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folders.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), folders.filePath(QStringLiteral("cache")));
+    host.setProcessEnvironment(environment);
+    host.setProcessChannelMode(QProcess::ForwardedChannels);
+    const QString program = BuildPaths::buildDir() + QStringLiteral("/bin/orbel-widget-host");
+    if (underNohup)
+        host.start(QStringLiteral("nohup"), {program});
+    else
+        host.start(program, {});
+    QVERIFY(host.waitForStarted(10000));
+    const qint64 pid = host.processId();
+    // The program is ready for the signal once it catches SIGTERM.
+    QTRY_VERIFY_WITH_TIMEOUT(inMask(signalMask(pid, "SigCgt"), SIGTERM) || host.state() != QProcess::Running, 15000);
+    QCOMPARE(host.state(), QProcess::Running);
+
+    QCOMPARE(inMask(signalMask(pid, "SigIgn"), signalNumber), underNohup);
+    QCOMPARE(::kill(pid_t(pid), signalNumber), 0);
+    if (underNohup) {
+        QVERIFY(!host.waitForFinished(500));
+        QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
+    }
+    QVERIFY(host.waitForFinished(10000));
+    QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(host.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(WidgetHostTest)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Whether this process is the one running instance of a program for this user: an exclusive lock
+// on a file of that name in the runtime folder ($XDG_RUNTIME_DIR, private to the user), held for
+// the life of the object. The system lets go of it when the process ends, however it ends, so an
+// instance that crashed leaves nothing behind that blocks the next start. Taking it costs no more
+// than opening a file, so a program can ask before it shows anything.
+class InstanceLock
+{
+public:
+    enum class State {
+        held,           // this process is the instance
+        heldElsewhere,  // another process is
+        unavailable,    // no runtime folder, or the file could not be opened or locked
+    };
+
+    explicit InstanceLock(const QString &name);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock &) = delete;
+    InstanceLock &operator=(const InstanceLock &) = delete;
+
+    State state() const { return m_state; }
+    // Tries once more when another process held it (it may have ended since); answers the state.
+    State retry();
+
+private:
+    void acquire();
+
+    QByteArray m_path;
+    int m_fd = -1;
+    State m_state = State::unavailable;
+};
