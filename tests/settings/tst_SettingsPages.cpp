@@ -34,6 +34,8 @@ private slots:
     void controlsWriteTheirKeys_data();
     void controlsWriteTheirKeys();
     void changesMadeElsewhereShowAtOnce();
+    void playbackNoteSaysWhatPlaysHere_data();
+    void playbackNoteSaysWhatPlaysHere();
     void pickersOfferWhatTheLibraryHolds_data();
     void pickersOfferWhatTheLibraryHolds();
     void syncAllFollowsTheSession();
@@ -155,6 +157,30 @@ void SettingsPagesTest::changesMadeElsewhereShowAtOnce()
     // The whole list dims, the keys that stay active included.
     QCOMPARE(window.item(QStringLiteral("shortcutList"))->opacity(), 0.5);
     QVERIFY(window.item(QStringLiteral("shortcutList"))->isVisible());
+}
+
+void SettingsPagesTest::playbackNoteSaysWhatPlaysHere_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("fr") << "fr"
+                        << "Sur cet ordinateur, Apple Music lit l'extrait de chaque titre, pas le titre entier. "
+                           "Les titres Spotify se lisent via Apple Music quand l'équivalent existe.";
+    QTest::newRow("en") << "en"
+                        << "On this computer, Apple Music plays each track's preview, not the whole track. "
+                           "Spotify tracks play through Apple Music when a match exists.";
+}
+
+// Apple Music plays previews here: the note names no other system's music app or its settings.
+void SettingsPagesTest::playbackNoteSaysWhatPlaysHere()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, note);
+    Defaults::standard().setValue(QStringLiteral("language"), language);
+    PagesWindow window({QStringLiteral("spotify")});
+    QVERIFY(window.ready());
+    QVERIFY(window.open(Route::Settings));
+    QVERIFY(window.itemWithText(note));
 }
 
 void SettingsPagesTest::pickersOfferWhatTheLibraryHolds_data()
