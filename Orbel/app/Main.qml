@@ -30,6 +30,9 @@ Window {
 
     PlaybackShortcuts {}
 
+    // The update checker's window, over everything while the user's check and its download show.
+    UpdatePromptDialog {}
+
     // Edges for resizing a frameless window, while it is resizable.
     Repeater {
         model: window.minimumWidth === window.maximumWidth ? [] : [

@@ -86,6 +86,7 @@ Item {
             }
         }
         Text {
+            objectName: "toastMessage"
             anchors.verticalCenter: parent.verticalCenter
             text: card.toast ? card.toast.message : ""
             textFormat: Text.PlainText
@@ -93,8 +94,10 @@ Item {
             font.pixelSize: 13
             font.weight: Font.Medium
             color: Theme.zinc900
+            // At most two lines; a longer message ends with an ellipsis.
             maximumLineCount: 2
             wrapMode: Text.Wrap
+            elide: Text.ElideRight
             width: Math.min(implicitWidth, 420)
         }
         Item {
@@ -110,7 +113,16 @@ Item {
                 pillHeight: 26
                 round: false
                 foreground: Theme.zinc900
-                onClicked: if (card.toaster && card.toast) card.toaster.undo(card.toast.id)
+                // The press itself undoes: a card may slide under a held pointer while another
+                // toast comes or goes, and the release would then miss it. The click that
+                // follows (or a key, or a screen reader's press alone) finds the toast gone and
+                // changes nothing.
+                onPressed: undoToast()
+                onClicked: undoToast()
+                function undoToast() {
+                    if (card.toaster && card.toast)
+                        card.toaster.undo(card.toast.id)
+                }
             }
         }
     }

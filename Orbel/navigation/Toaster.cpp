@@ -4,43 +4,6 @@
 
 #include <cmath>
 
-Toast Toast::make(const QString &message, Kind kind)
-{
-    Toast toast;
-    toast.id = QUuid::createUuid();
-    toast.message = message;
-    toast.startedAt = QDateTime::currentDateTimeUtc();
-    switch (kind) {
-    case Failure:
-        toast.symbol = QStringLiteral("exclamationmark.triangle.fill");
-        toast.duration = 4;
-        break;
-    case TrackAdded:
-        toast.symbol = QStringLiteral("plus.circle.fill");
-        toast.duration = 3;
-        break;
-    case Synced:
-        toast.symbol = QStringLiteral("checkmark.circle.fill");
-        toast.duration = 3;
-        break;
-    case Renamed:
-        toast.symbol = QStringLiteral("pencil.circle.fill");
-        toast.duration = 3;
-        break;
-    case TrackRemoved:
-        toast.symbol = QStringLiteral("minus.circle.fill");
-        toast.duration = 5;
-        toast.undoable = true;
-        break;
-    case PlaylistDeleted:
-        toast.symbol = QStringLiteral("trash.fill");
-        toast.duration = 5;
-        toast.undoable = true;
-        break;
-    }
-    return toast;
-}
-
 Toaster::Toaster(QObject *parent)
     : QObject(parent)
 {
@@ -72,7 +35,7 @@ void Toaster::post(const Toast &toast, Undo undo, Commit commit)
 
 void Toaster::push(const Toast &toast)
 {
-    m_toasts.append(toast);
+    m_cards->append(toast);
     emit toastsChanged();
 
     // The countdown belongs to the toaster (it goes with it) and only ever ends this one toast.
@@ -127,8 +90,7 @@ void Toaster::dismiss(const QUuid &id)
         timer->deleteLater();
     m_undos.remove(id);
     m_commits.remove(id);
-    const qsizetype removed = m_toasts.removeIf([&id](const Toast &toast) { return toast.id == id; });
-    if (removed > 0)
+    if (m_cards->remove(id) > 0)
         emit toastsChanged();
 }
 
@@ -146,7 +108,7 @@ QCoro::Task<> Toaster::runCommit(Commit commit, std::shared_ptr<Running> running
 void Toaster::commitPending(std::chrono::milliseconds limit)
 {
     QList<Commit> commits;
-    const QList<Toast> shown = m_toasts;
+    const QList<Toast> shown = toasts();
     for (const Toast &toast : shown) {
         if (!m_commits.contains(toast.id))
             continue;
@@ -197,8 +159,8 @@ void Toaster::setCommitFunction(const QUuid &id, const QJSValue &function)
 QVariantList Toaster::toastList() const
 {
     QVariantList list;
-    list.reserve(m_toasts.size());
-    for (const Toast &toast : m_toasts)
+    list.reserve(toasts().size());
+    for (const Toast &toast : toasts())
         list.append(QVariant::fromValue(toast));
     return list;
 }

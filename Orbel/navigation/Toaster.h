@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QDateTime>
+#include "navigation/Toast.h"
+#include "navigation/ToastList.h"
+
 #include <QEventLoop>
 #include <QHash>
 #include <QJSValue>
@@ -18,44 +20,6 @@
 
 #include <qcoro/qcorotask.h>
 
-// One passing message. The poster fills every field; the toaster never changes a toast.
-struct Toast
-{
-    Q_GADGET
-    QML_VALUE_TYPE(toast)
-    Q_PROPERTY(QUuid id MEMBER id)
-    Q_PROPERTY(QString message MEMBER message)
-    Q_PROPERTY(QString symbol MEMBER symbol)
-    Q_PROPERTY(bool undoable MEMBER undoable)
-    Q_PROPERTY(QDateTime startedAt MEMBER startedAt)
-    Q_PROPERTY(double duration MEMBER duration)
-public:
-    // The kinds of toast the app posts, with their symbol, duration and undo button.
-    enum Kind { Failure, TrackAdded, Synced, Renamed, TrackRemoved, PlaylistDeleted };
-    Q_ENUM(Kind)
-
-    QUuid id;
-    QString message;
-    QString symbol;
-    bool undoable = false;
-    QDateTime startedAt;
-    double duration = 0;   // seconds
-
-    // A new toast of a kind: fresh id, started now.
-    static Toast make(const QString &message, Kind kind);
-    // Whether the poster of this kind plays the success sound with it.
-    static bool playsSuccessSound(Kind kind) { return kind != Failure; }
-
-    friend bool operator==(const Toast &, const Toast &) = default;
-};
-
-// Makes the kinds reachable from QML as Toast.Failure, Toast.TrackRemoved, …
-namespace ToastForeign {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(Toast)
-QML_NAMED_ELEMENT(Toast)
-} // namespace ToastForeign
-
 // The queue of passing messages on screen, each with its countdown and, for an undoable one,
 // the undo and commit actions its poster registered. A toast ends by expiring (its commit then
 // starts) or by its undo button (its undo runs and its commit is dropped).
@@ -72,6 +36,8 @@ class Toaster : public QObject
     QML_ELEMENT
     Q_PROPERTY(QVariantList toasts READ toastList NOTIFY toastsChanged)
     Q_PROPERTY(int count READ count NOTIFY toastsChanged)
+    // The same toasts as rows that keep their identity, for the host's list of cards.
+    Q_PROPERTY(QAbstractItemModel *cards READ cards CONSTANT)
 
 public:
     using Undo = std::function<void()>;
@@ -83,8 +49,9 @@ public:
     explicit Toaster(QObject *parent = nullptr);
     ~Toaster() override;
 
-    const QList<Toast> &toasts() const { return m_toasts; }
-    int count() const { return int(m_toasts.size()); }
+    const QList<Toast> &toasts() const { return m_cards->toasts(); }
+    int count() const { return int(toasts().size()); }
+    QAbstractItemModel *cards() const { return m_cards; }
     bool hasTimer(const QUuid &id) const { return m_timers.contains(id); }
     bool hasUndo(const QUuid &id) const { return m_undos.contains(id); }
     bool hasCommit(const QUuid &id) const { return m_commits.contains(id); }
@@ -126,7 +93,7 @@ private:
     };
     static QCoro::Task<> runCommit(Commit commit, std::shared_ptr<Running> running);
 
-    QList<Toast> m_toasts;
+    ToastList *m_cards = new ToastList(this);
     QHash<QUuid, QTimer *> m_timers;
     QHash<QUuid, Undo> m_undos;
     QHash<QUuid, Commit> m_commits;

@@ -5,16 +5,27 @@
 #include "updates/UpdateController.h"
 
 #include <QDir>
-#include <stdexcept>
 #include <QStandardPaths>
 
+#include <stdexcept>
+
 namespace {
+
+// A feed is small: anything much larger is not one.
+constexpr qint64 feedMaxBytes = 4 * 1024 * 1024;
 
 QCoro::Task<QByteArray> fetchFeed(QUrl url)
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    const Network::Reply reply = co_await Network::send(request);
+    Network::Reply reply;
+    try {
+        reply = co_await Network::send(request, "GET", {}, std::chrono::seconds(30), feedMaxBytes);
+    } catch (const TransportError &error) {
+        if (error.code() == QNetworkReply::UnknownContentError)
+            throw std::runtime_error("update feed too large");
+        throw UpdateController::Unreachable(error.what());
+    }
     if (!reply.isHttp || reply.status != 200)
         throw std::runtime_error("update feed unavailable");
     co_return reply.body;
@@ -47,13 +58,21 @@ Updater::Updater(UpdateController *controller, QObject *parent)
 
 void Updater::start()
 {
+    m_prompt = new UpdatePrompt(m_controller->currentVersion(), &Network::manager, &UpdatePrompt::userDownloadFolder,
+                                this);
     // The checker may report from anywhere; the published state changes on this object's thread.
     connect(m_controller, &UpdateController::updateFound, this,
-            [this](const QString &version, const QString &notes, bool hasNotes) {
-                setAvailable(UpdateAvailable{version, hasNotes ? std::optional<QString>(notes) : std::nullopt});
+            [this](const Appcast::Release &release) {
+                setAvailable(UpdateAvailable{release.displayVersion, release.notes});
+                m_prompt->checkFound(release);
             }, Qt::QueuedConnection);
-    connect(m_controller, &UpdateController::noUpdateFound, this, [this] { setAvailable(std::nullopt); },
-            Qt::QueuedConnection);
+    connect(m_controller, &UpdateController::noUpdateFound, this,
+            [this] {
+                setAvailable(std::nullopt);
+                m_prompt->checkFoundNothing();
+            }, Qt::QueuedConnection);
+    connect(m_controller, &UpdateController::checkFailed, this,
+            [this](UpdateController::Failure failure) { m_prompt->checkFailed(failure); }, Qt::QueuedConnection);
     if (m_controller->automaticallyChecks())
         m_controller->checkInBackground();
 }
@@ -92,6 +111,7 @@ QString Updater::currentVersion() const
 
 void Updater::checkForUpdates()
 {
+    m_prompt->checkStarted();
     m_controller->checkForUpdates();
 }
 

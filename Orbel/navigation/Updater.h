@@ -1,5 +1,7 @@
 #pragma once
 
+#include "navigation/UpdatePrompt.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -7,7 +9,6 @@
 
 #include <optional>
 
-class UpdateController;
 
 // The release an update check found.
 struct UpdateAvailable
@@ -27,7 +28,9 @@ public:
 
 // The app's side of software updates: starts the update checker at creation (with a background
 // check when automatic checks are on), offers the user's check, the automatic-check switch and
-// the version, and publishes what the last check found. It only reports: nothing is installed.
+// the version, and publishes what the last check found. A check the user starts opens the
+// checker's own window (`prompt`), which answers it and fetches the version found into the
+// user's downloads folder; background checks only publish. Nothing is installed.
 class Updater : public QObject
 {
     Q_OBJECT
@@ -38,12 +41,13 @@ class Updater : public QObject
     Q_PROPERTY(bool dismissed READ dismissed WRITE setDismissed NOTIFY dismissedChanged)
     Q_PROPERTY(bool automaticallyChecks READ automaticallyChecks WRITE setAutomaticallyChecks NOTIFY automaticallyChecksChanged)
     Q_PROPERTY(QString currentVersion READ currentVersion CONSTANT)
+    Q_PROPERTY(UpdatePrompt *prompt READ prompt CONSTANT)
 
 public:
     // The feed comes from the build configuration ("OrbelUpdateFeedURL"), the automatic-check
     // flag from the checker's own settings file.
     explicit Updater(QObject *parent = nullptr);
-    // For tests: a checker of their own.
+    // For tests: a checker of their own (downloads still go to the user's downloads folder).
     explicit Updater(UpdateController *controller, QObject *parent = nullptr);
 
     std::optional<UpdateAvailable> available() const { return m_available; }
@@ -54,6 +58,7 @@ public:
     void setAutomaticallyChecks(bool on);
     QString currentVersion() const;
     UpdateController *controller() const { return m_controller; }
+    UpdatePrompt *prompt() const { return m_prompt; }
 
     Q_INVOKABLE void checkForUpdates();
 
@@ -70,4 +75,5 @@ private:
     std::optional<UpdateAvailable> m_available;
     bool m_dismissed = false;
     UpdateController *m_controller = nullptr;
+    UpdatePrompt *m_prompt = nullptr;
 };

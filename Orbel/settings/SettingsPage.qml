@@ -183,7 +183,7 @@ Item {
             SettingsSection {
                 width: column.width
                 title: Tr.t("Lecture")
-                note: Tr.t("Apple Music suit Musique › Réglages › Lecture (Lossless compris). Les titres Spotify se lisent via Apple Music quand l'équivalent existe.")
+                note: Tr.t("Sur cet ordinateur, Apple Music lit l'extrait de chaque titre, pas le titre entier. Les titres Spotify se lisent via Apple Music quand l'équivalent existe.")
                 SettingsCard {
                     SettingRow {
                         title: Tr.t("À la fin d'une liste")

@@ -2,8 +2,9 @@ import QtQuick
 import Orbel
 
 // The announcement of a found update at the top of the settings page: the version, "Plus tard"
-// (no banner for the rest of the run) and "Mettre à jour" (the update checker takes over). It
-// keeps no state: what it shows and changes is the updater's.
+// (no banner for the rest of the run) and "Mettre à jour" (the update checker's window takes
+// over, from which the release is downloaded). It keeps no state: what it shows and changes is
+// the updater's.
 Rectangle {
     id: banner
     // The found version.
@@ -49,7 +50,7 @@ Rectangle {
             Text {
                 objectName: "updateBannerText"
                 width: parent.width
-                text: Tr.t("Orbel %@ est prête. Elle s'installe sans retélécharger l'app.", [banner.version])
+                text: Tr.t("Orbel %@ est prête : « Mettre à jour » la télécharge dans ton dossier de téléchargements.", [banner.version])
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.fontFamily

@@ -30,12 +30,15 @@ std::optional<QList<Release>> parse(const QByteArray &data)
     QXmlStreamReader xml(data);
     QList<Release> releases;
     bool inItem = false;
+    bool sawChannel = false;
     Release current;
     QString enclosureVersion, enclosureShort;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
-            if (xml.name() == QLatin1String("item")) {
+            if (xml.name() == QLatin1String("channel")) {
+                sawChannel = true;
+            } else if (xml.name() == QLatin1String("item")) {
                 inItem = true;
                 current = {};
                 enclosureVersion.clear();
@@ -47,8 +50,13 @@ std::optional<QList<Release>> parse(const QByteArray &data)
             } else if (inItem && xml.name() == QLatin1String("description") && xml.namespaceUri().isEmpty()) {
                 current.notes = xml.readElementText();
             } else if (inItem && xml.name() == QLatin1String("enclosure")) {
-                enclosureVersion = sparkleAttribute(xml.attributes(), QStringLiteral("version"));
-                enclosureShort = sparkleAttribute(xml.attributes(), QStringLiteral("shortVersionString"));
+                const QXmlStreamAttributes attributes = xml.attributes();
+                enclosureVersion = sparkleAttribute(attributes, QStringLiteral("version"));
+                enclosureShort = sparkleAttribute(attributes, QStringLiteral("shortVersionString"));
+                current.download = QUrl(attributes.value(QStringLiteral("url")).toString().trimmed(), QUrl::StrictMode);
+                bool ok = false;
+                const qint64 length = attributes.value(QStringLiteral("length")).toLongLong(&ok);
+                current.length = ok && length > 0 ? length : -1;
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("item") && inItem) {
             inItem = false;
@@ -64,7 +72,7 @@ std::optional<QList<Release>> parse(const QByteArray &data)
                 releases.append(current);
         }
     }
-    if (xml.hasError())
+    if (xml.hasError() || !sawChannel)
         return std::nullopt;
     return releases;
 }
@@ -90,6 +98,13 @@ int compareVersions(const QString &a, const QString &b)
         }
     }
     return 0;
+}
+
+bool downloadable(const Release &release)
+{
+    const QString scheme = release.download.scheme();
+    return release.download.isValid() && !release.download.host().isEmpty()
+        && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
 std::optional<Release> newestAbove(const QList<Release> &releases, const QString &current)

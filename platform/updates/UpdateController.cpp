@@ -48,26 +48,28 @@ QCoro::Task<> UpdateController::runCheck()
     QPointer<UpdateController> self(this);
     m_checking = true;
     QByteArray body;
-    bool fetched = false;
+    std::optional<Failure> failure;
     try {
         body = co_await m_fetch(m_feed);
-        fetched = true;
+    } catch (const Unreachable &) {
+        failure = Failure::NoConnection;
     } catch (...) {
+        failure = Failure::UnreadableFeed;
     }
     if (!self)
         co_return;
     m_checking = false;
-    if (!fetched) {
-        emit checkFailed();
+    if (failure) {
+        emit checkFailed(*failure);
         co_return;
     }
     const auto releases = Appcast::parse(body);
     if (!releases) {
-        emit checkFailed();
+        emit checkFailed(Failure::UnreadableFeed);
         co_return;
     }
     if (const auto newest = Appcast::newestAbove(*releases, m_currentVersion))
-        emit updateFound(newest->displayVersion, newest->notes.value_or(QString()), newest->notes.has_value());
+        emit updateFound(*newest);
     else
         emit noUpdateFound();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updates/Appcast.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -7,17 +9,30 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 #include <qcoro/qcorotask.h>
 
 // The application's update checker: reads the release feed, compares the newest release with
-// the running version and reports what it found. It never downloads or installs anything.
-// The feed is fetched through the caller's HTTP stack (`Fetch`), which throws on any failure.
+// the running version and reports what it found, or why it could not tell. Fetching the found
+// release is ReleaseDownload's job; nothing here installs anything.
+// The feed is fetched through the caller's HTTP stack (`Fetch`), which throws `Unreachable` when
+// no answer came at all and anything else when the answer is not the feed (an error status).
 class UpdateController : public QObject
 {
     Q_OBJECT
 public:
     using Fetch = std::function<QCoro::Task<QByteArray>(QUrl)>;
+
+    // What a `Fetch` throws when the feed's server gave no answer (no connection, a time-out).
+    struct Unreachable : std::runtime_error
+    {
+        using std::runtime_error::runtime_error;
+    };
+
+    // Why a check could not tell whether a newer release exists.
+    enum class Failure { NoConnection, UnreadableFeed };
+    Q_ENUM(Failure)
 
     // `settingsFile` keeps the automatic-check flag (on when absent).
     UpdateController(QUrl feed, QString currentVersion, Fetch fetch, QString settingsFile,
@@ -31,12 +46,12 @@ public:
     void checkForUpdates();
 
     bool isChecking() const { return m_checking; }
+    QString currentVersion() const { return m_currentVersion; }
 
 signals:
-    // `notes` is meaningful only when `hasNotes`.
-    void updateFound(const QString &displayVersion, const QString &notes, bool hasNotes);
+    void updateFound(const Appcast::Release &release);
     void noUpdateFound();
-    void checkFailed();
+    void checkFailed(UpdateController::Failure failure);
 
 private:
     QCoro::Task<> runCheck();

@@ -4,7 +4,8 @@
 // Update feed, GET /appcast.xml: an RSS 2.0 appcast with the "sparkle" namespace. Its newest item
 // carries the settings "appcastVersion" (sparkle:shortVersionString), "appcastBuild"
 // (sparkle:version; the version when empty) and "appcastNotes" (description); an older item (0.9.0) follows it, so a reader
-// must pick the newest itself.
+// must pick the newest itself. Each item's enclosure is GET /downloads/Orbel-<version>.tar.xz, a
+// file of exactly the enclosure's length (1 MiB of a fixed pattern), served here too.
 
 #include "routes/Routes.h"
 
@@ -31,6 +32,9 @@ void html(httplib::Response &response, const QString &title, const QString &body
                          "text/html; charset=utf-8");
 }
 
+// The length every enclosure announces, and the size of the file the download route serves.
+constexpr int releaseFileBytes = 1048576;
+
 } // namespace
 
 namespace Routes {
@@ -54,9 +58,10 @@ void backendSite(Service &service)
                 "      <sparkle:version>%3</sparkle:version>\n"
                 "      <sparkle:shortVersionString>%1</sparkle:shortVersionString>\n"
                 "      <description><![CDATA[%4]]></description>\n"
-                "      <enclosure url=\"%5/downloads/Orbel-%1.tar.xz\" length=\"1048576\" type=\"application/octet-stream\"/>\n"
+                "      <enclosure url=\"%5/downloads/Orbel-%1.tar.xz\" length=\"%6\" type=\"application/octet-stream\"/>\n"
                 "    </item>\n")
-                .arg(xmlEscape(shortVersion), rfc822(date), xmlEscape(buildNumber), QString(description).replace("]]>", "]]&gt;"), base);
+                .arg(xmlEscape(shortVersion), rfc822(date), xmlEscape(buildNumber), QString(description).replace("]]>", "]]&gt;"), base,
+                     QString::number(releaseFileBytes));
         };
         const QString feed = QStringLiteral(
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -71,6 +76,14 @@ void backendSite(Service &service)
             + item(QStringLiteral("0.9.0"), QStringLiteral("0.9.0"), QStringLiteral("Première version."), published.addMonths(-2))
             + QStringLiteral("  </channel>\n</rss>\n");
         response.set_content(feed.toStdString(), "application/rss+xml; charset=utf-8");
+    });
+
+    // A release's file: the same bytes for every version.
+    service.route("GET", "/downloads/Orbel-[^/]+\\.tar\\.xz", [](const httplib::Request &, httplib::Response &response) {
+        std::string body(releaseFileBytes, '\0');
+        for (int i = 0; i < releaseFileBytes; ++i)
+            body[size_t(i)] = char((i * 31 + i / 4096) & 0xff);
+        response.set_content(std::move(body), "application/octet-stream");
     });
 
     // The product web site's pages (the website address points at the backend port).

@@ -3,6 +3,7 @@
 #include "account/Session.h"
 #include "navigation/Router.h"
 
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QQuickItemGrabResult>
@@ -60,6 +61,16 @@ PagesWindow::PagesWindow(const QStringList &linked, const QString &displayName)
     view->setSource(QUrl(QStringLiteral("qrc:/Orbel/MainView.qml")));
     if (!view->rootObject())
         return;
+    // The update checker's window, which the application's window holds beside its content.
+    QQmlComponent dialog(view->engine());
+    dialog.setData("import Orbel\nUpdatePromptDialog {}", QUrl(QStringLiteral("qrc:/tests/UpdatePromptDialog.qml")));
+    QObject *made = dialog.beginCreate(view->engine()->rootContext());
+    if (!made) {
+        qWarning() << dialog.errorString();
+        return;
+    }
+    made->setParent(view->rootObject());
+    dialog.completeCreate();
     view->show();
     m_ready = QTest::qWaitForWindowExposed(view.get());
 }

@@ -13,7 +13,8 @@
 #include <memory>
 
 // The application's shared objects made in this process against a stand-in, signed in as a fresh
-// user, and the main window's content (MainView) in a window tall enough for a whole settings page.
+// user, and the main window's content (MainView) in a window tall enough for a whole settings page,
+// with the update checker's window over it as in the application's window.
 class PagesWindow
 {
 public:

@@ -10,12 +10,16 @@
 #include "navigation/Router.h"
 #include "navigation/Toaster.h"
 #include "navigation/Updater.h"
+#include "updates/UpdateController.h"
 #include "playlists/PlaylistStore.h"
 #include "core/Defaults.h"
 #include "core/SettingValues.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class SettingsPagesTest : public QObject
@@ -30,10 +34,13 @@ private slots:
     void controlsWriteTheirKeys_data();
     void controlsWriteTheirKeys();
     void changesMadeElsewhereShowAtOnce();
+    void playbackNoteSaysWhatPlaysHere_data();
+    void playbackNoteSaysWhatPlaysHere();
     void pickersOfferWhatTheLibraryHolds_data();
     void pickersOfferWhatTheLibraryHolds();
     void syncAllFollowsTheSession();
     void updateBannerUntilLater();
+    void updateNowLeadsToTheDownload();
     void mirroringShowsWithTwoServices_data();
     void mirroringShowsWithTwoServices();
     void eraseFromTheRow_data();
@@ -48,6 +55,8 @@ private slots:
 
     void screenshots_data();
     void screenshots();
+    void checkAnswersInItsWindow_data();
+    void checkAnswersInItsWindow();
 
 private:
     static QVariantList labels(QQuickItem *segmented);
@@ -150,6 +159,30 @@ void SettingsPagesTest::changesMadeElsewhereShowAtOnce()
     QVERIFY(window.item(QStringLiteral("shortcutList"))->isVisible());
 }
 
+void SettingsPagesTest::playbackNoteSaysWhatPlaysHere_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("fr") << "fr"
+                        << "Sur cet ordinateur, Apple Music lit l'extrait de chaque titre, pas le titre entier. "
+                           "Les titres Spotify se lisent via Apple Music quand l'équivalent existe.";
+    QTest::newRow("en") << "en"
+                        << "On this computer, Apple Music plays each track's preview, not the whole track. "
+                           "Spotify tracks play through Apple Music when a match exists.";
+}
+
+// Apple Music plays previews here: the note names no other system's music app or its settings.
+void SettingsPagesTest::playbackNoteSaysWhatPlaysHere()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, note);
+    Defaults::standard().setValue(QStringLiteral("language"), language);
+    PagesWindow window({QStringLiteral("spotify")});
+    QVERIFY(window.ready());
+    QVERIFY(window.open(Route::Settings));
+    QVERIFY(window.itemWithText(note));
+}
+
 void SettingsPagesTest::pickersOfferWhatTheLibraryHolds_data()
 {
     QTest::addColumn<QStringList>("linked");
@@ -226,11 +259,13 @@ void SettingsPagesTest::updateBannerUntilLater()
     QQuickItem *slot = window.item(QStringLiteral("updateBannerSlot"));
     QCOMPARE(slot->height(), 0.0);
 
+    // A check of its own (at launch) brings the banner; it opens no window.
     window.world.standin.setSettings(QJsonObject{{"appcastVersion", "2.4.0"}});
-    window.app->updater()->checkForUpdates();
+    window.app->updater()->controller()->checkInBackground();
     QVERIFY(eventually([&] { return window.item(QStringLiteral("updateBannerText")) != nullptr; }));
     QCOMPARE(window.item(QStringLiteral("updateBannerText"))->property("text").toString(),
-             QStringLiteral("Orbel 2.4.0 est prête. Elle s'installe sans retélécharger l'app."));
+             QStringLiteral("Orbel 2.4.0 est prête : « Mettre à jour » la télécharge dans ton dossier de téléchargements."));
+    QVERIFY(!window.app->updater()->prompt()->shown());
     // Clicked once the banner has slid into place: a click meant for a button still moving may
     // land on its neighbour.
     QQuickItem *bannerLoader = slot->childItems().value(0);
@@ -239,22 +274,24 @@ void SettingsPagesTest::updateBannerUntilLater()
         return bannerLoader->opacity() == 1.0 && slot->height() == 24 + bannerLoader->implicitHeight();
     }));
 
-    // "Mettre à jour" hands over to the checker and leaves the banner in place.
+    // "Mettre à jour" opens the checker's window on the version found, and leaves the banner in
+    // place; the window's "Plus tard" closes it.
     QVERIFY(window.click(QStringLiteral("updateNow")));
     QVERIFY(!window.app->updater()->dismissed());
-    QTest::qWait(300);
-    // (the check it starts may still run on a loaded machine)
-    QVERIFY(eventually([&] { return window.app->updater()->hasAvailable() && slot->property("shown").toBool(); }));
+    QVERIFY(eventually([&] { return window.app->updater()->prompt()->stage() == UpdatePrompt::Found; }));
+    QVERIFY(eventually([&] { return window.item(QStringLiteral("updatePromptClose")) != nullptr; }));
+    QVERIFY(window.click(QStringLiteral("updatePromptClose")));
+    QVERIFY(!window.app->updater()->prompt()->shown());
+    QVERIFY(window.app->updater()->hasAvailable() && slot->property("shown").toBool());
 
-    // A newer release found while the banner shows: the banner names it. (A check still running
-    // from the click above ignores the new one, hence asked again until it answers.)
+    // A newer release found while the banner shows: the banner names it.
     window.world.standin.setSettings(QJsonObject{{"appcastVersion", "2.5.0"}});
     QVERIFY(eventually([&] {
-        window.app->updater()->checkForUpdates();
+        window.app->updater()->controller()->checkInBackground();
         return window.app->updater()->available()->version == QLatin1String("2.5.0");
     }));
     QCOMPARE(window.item(QStringLiteral("updateBannerText"))->property("text").toString(),
-             QStringLiteral("Orbel 2.5.0 est prête. Elle s'installe sans retélécharger l'app."));
+             QStringLiteral("Orbel 2.5.0 est prête : « Mettre à jour » la télécharge dans ton dossier de téléchargements."));
 
     QVERIFY(window.click(QStringLiteral("updateLater")));
     QVERIFY(window.app->updater()->dismissed());
@@ -262,10 +299,51 @@ void SettingsPagesTest::updateBannerUntilLater()
     // A newer release found later in the run brings no banner back.
     window.world.standin.setSettings(QJsonObject{{"appcastVersion", "2.6.0"}});
     QVERIFY(eventually([&] {
-        window.app->updater()->checkForUpdates();
+        window.app->updater()->controller()->checkInBackground();
         return window.app->updater()->available()->version == QLatin1String("2.6.0");
     }));
     QVERIFY(!slot->property("shown").toBool());
+}
+
+void SettingsPagesTest::updateNowLeadsToTheDownload()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", oldHome); });
+
+    PagesWindow window({QStringLiteral("spotify")});
+    QVERIFY(window.ready());
+    QVERIFY(window.open(Route::Settings));
+    window.world.standin.setSettings(QJsonObject{{"appcastVersion", "2.4.0"}, {"appcastNotes", "Nouveau : les paroles.\n<b>Corrections</b>."}});
+    window.app->updater()->controller()->checkInBackground();
+    QVERIFY(eventually([&] { return window.item(QStringLiteral("updateNow")) != nullptr; }));
+    QTest::qWait(400);   // the banner sliding in
+
+    QVERIFY(window.click(QStringLiteral("updateNow")));
+    QVERIFY(eventually([&] {
+        QQuickItem *title = window.item(QStringLiteral("updatePromptTitle"));
+        return title && title->isVisible() && title->property("text").toString() == QLatin1String("Orbel 2.4.0 est disponible");
+    }));
+    // The notes as the feed gives them, tags and all: plain text.
+    QQuickItem *notes = window.item(QStringLiteral("updatePromptNotes"));
+    QCOMPARE(notes->property("text").toString(), QStringLiteral("Nouveau : les paroles.\n<b>Corrections</b>."));
+    QCOMPARE(notes->property("textFormat").toInt(), int(Qt::PlainText));
+    QQuickItem *main = window.item(QStringLiteral("updatePromptMain"));
+    QCOMPARE(main->property("text").toString(), QStringLiteral("Télécharger"));
+
+    QVERIFY(window.click(main));
+    QVERIFY(eventually([&] { return window.app->updater()->prompt()->stage() == UpdatePrompt::Downloaded; }));
+    const QString file = QDir(home.filePath(QStringLiteral("Downloads"))).filePath(QStringLiteral("Orbel-2.4.0.tar.xz"));
+    QCOMPARE(QFileInfo(file).size(), 1048576);
+    QVERIFY(eventually([&] {
+        return window.item(QStringLiteral("updatePromptFile"))->property("text").toString() == file;
+    }));
+    QCOMPARE(window.item(QStringLiteral("updatePromptTitle"))->property("text").toString(),
+             QStringLiteral("Orbel 2.4.0 est téléchargée"));
+    QVERIFY(window.click(QStringLiteral("updatePromptMain")));   // "OK"
+    QVERIFY(!window.app->updater()->prompt()->shown());
 }
 
 void SettingsPagesTest::mirroringShowsWithTwoServices_data()
@@ -505,7 +583,7 @@ void SettingsPagesTest::screenshots()
     PagesWindow window({QStringLiteral("spotify"), QStringLiteral("deezer")}, QStringLiteral("Léa"));
     QVERIFY(window.ready());
     window.world.standin.setSettings(QJsonObject{{"appcastVersion", "2.4.0"}});
-    window.app->updater()->checkForUpdates();
+    window.app->updater()->controller()->checkInBackground();
     QVERIFY(eventually([&] { return window.app->updater()->hasAvailable(); }));
 
     for (const Route::Kind kind : {Route::Settings, Route::Profile}) {
@@ -518,6 +596,82 @@ void SettingsPagesTest::screenshots()
         QVERIFY(!image.isNull());
         const QString corner = notCanvas(image, QPoint(4, image.height() - 4), scheme);
         QVERIFY2(corner.isEmpty(), qPrintable(corner));
+    }
+}
+
+void SettingsPagesTest::checkAnswersInItsWindow_data()
+{
+    addSchemeAndLanguageRows();
+}
+
+// "Vérifier" always ends in the checker's window: the version found, up to date, or the failure
+// with its cause. PNGs of the three for people to look at.
+void SettingsPagesTest::checkAnswersInItsWindow()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, language);
+    Defaults::standard().setValue(QStringLiteral("theme"), scheme);
+    Defaults::standard().setValue(QStringLiteral("language"), language);
+    const bool english = language == QLatin1String("en");
+    PagesWindow window({QStringLiteral("spotify")}, QStringLiteral("Léa"));
+    QVERIFY(window.ready());
+    QVERIFY(window.open(Route::Settings));
+    QTest::qWait(600);   // the page settling
+
+    struct Answer
+    {
+        QString name;
+        QString appcastVersion;
+        int feedStatus;
+        QString title;
+        QString message;
+        QString mainButton;
+    };
+    const QString current = window.app->updater()->currentVersion();
+    const QList<Answer> answers = {
+        {QStringLiteral("update-found"), QStringLiteral("2.4.0"), 0,
+         english ? QStringLiteral("Orbel 2.4.0 is available") : QStringLiteral("Orbel 2.4.0 est disponible"),
+         english ? QStringLiteral("You have version %1. Download the new one, then install it as usual.").arg(current)
+                 : QStringLiteral("Tu as la version %1. Télécharge la nouvelle, puis installe-la comme d'habitude.").arg(current),
+         english ? QStringLiteral("Download") : QStringLiteral("Télécharger")},
+        {QStringLiteral("update-none"), current, 0,
+         english ? QStringLiteral("Orbel is up to date") : QStringLiteral("Orbel est à jour"),
+         english ? QStringLiteral("You have the latest version, %1.").arg(current)
+                 : QStringLiteral("Tu as la dernière version, %1.").arg(current),
+         QStringLiteral("OK")},
+        {QStringLiteral("update-failed"), QStringLiteral("2.4.0"), 503,
+         english ? QStringLiteral("The update check failed") : QStringLiteral("La recherche de mises à jour a échoué"),
+         english ? QStringLiteral("The list of versions can't be read right now. Try again later.")
+                 : QStringLiteral("La liste des versions est illisible pour le moment. Réessaie plus tard."),
+         english ? QStringLiteral("Try again") : QStringLiteral("Réessayer")},
+    };
+    for (const Answer &answer : answers) {
+        window.world.standin.clearFaults();
+        window.world.standin.setSettings(QJsonObject{{"appcastVersion", answer.appcastVersion}});
+        if (answer.feedStatus)
+            window.world.standin.fault(QStringLiteral("backend"), "GET", "/appcast.xml", answer.feedStatus, "busy");
+        QVERIFY(window.click(QStringLiteral("checkUpdatesButton")));
+        QQuickItem *title = nullptr;
+        QVERIFY2(eventually([&] {
+            title = window.item(QStringLiteral("updatePromptTitle"));
+            return title && title->isVisible() && title->property("text").toString() == answer.title;
+        }), qPrintable(title ? title->property("text").toString() : answer.name));
+        QCOMPARE(window.item(QStringLiteral("updatePromptMessage"))->property("text").toString(), answer.message);
+        QQuickItem *main = window.item(QStringLiteral("updatePromptMain"));
+        QCOMPARE(main->property("text").toString(), answer.mainButton);
+        QTest::qWait(300);   // the dimming fading in
+
+        // The window and what is around it.
+        QQuickItem *box = window.item(QStringLiteral("updatePromptBox"));
+        QVERIFY(box);
+        const QRectF shown = box->mapRectToScene(QRectF(0, 0, box->width(), box->height())).adjusted(-120, -90, 120, 90);
+        const QImage image = window.view->grabWindow().copy(shown.toRect());
+        QVERIFY(!image.isNull());
+        QVERIFY(image.save(screenshotFile(answer.name, scheme, language)));
+
+        QVERIFY(window.click(answer.mainButton == QLatin1String("OK") ? QStringLiteral("updatePromptMain")
+                                                                       : QStringLiteral("updatePromptClose")));
+        QVERIFY(eventually([&] { return !window.app->updater()->prompt()->shown(); }));
     }
 }
 

@@ -1,0 +1,199 @@
+#include "updates/ReleaseDownload.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// The package forms a Linux release comes in, longest first so ".tar.xz" wins over ".xz".
+const QStringList packageSuffixes = {
+    QStringLiteral(".tar.xz"), QStringLiteral(".tar.gz"), QStringLiteral(".tar.bz2"), QStringLiteral(".tar.zst"),
+    QStringLiteral(".AppImage"), QStringLiteral(".flatpak"), QStringLiteral(".tgz"), QStringLiteral(".deb"),
+    QStringLiteral(".rpm"), QStringLiteral(".zip"),
+};
+
+// A transfer that stays silent this long has failed.
+constexpr int idleTimeoutMs = 60'000;
+
+// "<base><suffix>", or "<base> (n)<suffix>" when that name is taken in `folder`.
+QString freeName(const QDir &folder, const QString &base, const QString &suffix)
+{
+    QString name = base + suffix;
+    for (int n = 2; QFileInfo::exists(folder.filePath(name)) && n < 1000; ++n)
+        name = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix);
+    return name;
+}
+
+} // namespace
+
+ReleaseDownload::ReleaseDownload(QNetworkAccessManager &manager, const Appcast::Release &release,
+                                 const QString &folder, QObject *parent)
+    : QObject(parent)
+    , m_expected(release.length)
+    , m_total(release.length)
+{
+    const QDir dir(folder);
+    if (!Appcast::downloadable(release) || !QDir().mkpath(folder)) {
+        // Reported from the event loop, as every other outcome.
+        QMetaObject::invokeMethod(this, [this, release] {
+            end(Appcast::downloadable(release) ? Outcome::NotWritable : Outcome::Refused);
+        }, Qt::QueuedConnection);
+        return;
+    }
+    const QString name = fileNameFor(release);
+    QString base = name;
+    QString known;
+    for (const QString &candidate : packageSuffixes) {
+        if (name.endsWith(candidate)) {
+            known = candidate;
+            base.chop(candidate.size());
+            break;
+        }
+    }
+    m_path = dir.filePath(freeName(dir, base, known));
+    m_file = std::make_shared<QSaveFile>(m_path);
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        QMetaObject::invokeMethod(this, [this] { end(Outcome::NotWritable); }, Qt::QueuedConnection);
+        return;
+    }
+    start(manager, release.download);
+}
+
+ReleaseDownload::~ReleaseDownload()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+    // Without a commit under way, the file object takes its temporary file with it.
+    if (m_file && !m_committing)
+        m_file->cancelWriting();
+}
+
+QString ReleaseDownload::fileNameFor(const Appcast::Release &release)
+{
+    QString version;
+    for (const QChar c : release.displayVersion) {
+        if ((c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('.') || c == QLatin1Char('_')
+            || c == QLatin1Char('-'))
+            version.append(c);
+    }
+    version = version.left(64);
+    const QString file = release.download.fileName();
+    QString suffix;
+    for (const QString &candidate : packageSuffixes) {
+        if (file.endsWith(candidate, Qt::CaseInsensitive)) {
+            suffix = candidate;
+            break;
+        }
+    }
+    return (version.isEmpty() ? QStringLiteral("Orbel") : QStringLiteral("Orbel-") + version) + suffix;
+}
+
+void ReleaseDownload::start(QNetworkAccessManager &manager, const QUrl &address)
+{
+    QNetworkRequest request(address);
+    // Straight from the server every time, and kept out of the cache: the file goes to disk here.
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // Releases are often served from another host than the feed's; the request carries nothing
+    // of the user's, so a redirect may go anywhere but from https down to http.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(idleTimeoutMs);
+    m_reply = manager.get(request);
+    connect(m_reply, &QNetworkReply::readyRead, this, &ReleaseDownload::take);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64 total) {
+        if (m_expected < 0 && total > 0)
+            m_total = total;
+    });
+    connect(m_reply, &QNetworkReply::finished, this, &ReleaseDownload::transferEnded);
+}
+
+void ReleaseDownload::take()
+{
+    if (!m_reply || m_outcome != Outcome::Running)
+        return;
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
+        return;   // an error page: left unread, the end reports the status
+    const QByteArray chunk = m_reply->readAll();
+    m_received += chunk.size();
+    if (m_expected >= 0 && m_received > m_expected) {
+        // Longer than announced: not the release the feed describes.
+        end(Outcome::WrongLength);
+        return;
+    }
+    if (m_file->write(chunk) != chunk.size()) {
+        end(Outcome::NotWritable);
+        return;
+    }
+    emit progressed();
+}
+
+void ReleaseDownload::transferEnded()
+{
+    if (!m_reply || m_outcome != Outcome::Running)
+        return;
+    take();
+    if (m_outcome != Outcome::Running)
+        return;
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = m_reply->error();
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
+        end(Outcome::Refused);
+        return;
+    }
+    if (error != QNetworkReply::NoError) {
+        end(Outcome::NoConnection);
+        return;
+    }
+    const qint64 announced = m_expected >= 0 ? m_expected : m_total;
+    if (announced >= 0 && m_received != announced) {
+        end(Outcome::WrongLength);
+        return;
+    }
+    m_reply->deleteLater();
+    m_reply = nullptr;
+
+    m_committing = true;
+    // Flushing and renaming into place may wait on the disk: not on this thread.
+    auto *watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (m_outcome == Outcome::Running)
+            end(watcher->result() ? Outcome::Done : Outcome::NotWritable);
+    });
+    watcher->setFuture(QtConcurrent::run([file = m_file] { return file->commit(); }));
+}
+
+void ReleaseDownload::cancel()
+{
+    // Once the whole file is there and being put in place, it is the user's.
+    if (m_outcome == Outcome::Running && !m_committing)
+        end(Outcome::Cancelled);
+}
+
+void ReleaseDownload::end(Outcome outcome)
+{
+    m_outcome = outcome;
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+    // Nothing of a download that did not end well stays on disk: the file object goes with its
+    // temporary file. (A commit's thread holds it until it is done.)
+    if (!m_committing && m_file) {
+        m_file->cancelWriting();
+        m_file.reset();
+    }
+    emit finished();
+}
