@@ -38,6 +38,8 @@ private slots:
     void olderAnswerIsDropped();
     void onlyTheShownDiscIsKept();
     void endedApplicationLeavesTheHostStill();
+    void trackLongOverLeavesTheHostStill_data();
+    void trackLongOverLeavesTheHostStill();
     void backgroundPerPlacement();
 
 private:
@@ -237,6 +239,55 @@ void WidgetHostTest::endedApplicationLeavesTheHostStill()
     host->showDueEntries();
     QTest::qWait(50);
     QCOMPARE(host->requests(), 2);
+    QVERIFY(!host->nextWake());
+}
+
+void WidgetHostTest::trackLongOverLeavesTheHostStill_data()
+{
+    QTest::addColumn<bool>("namesItsWriter");
+    QTest::addColumn<double>("pastTheEnd");   // seconds the track has been over when the host starts
+    QTest::addColumn<int>("requests");        // the timelines asked for until it is still
+    QTest::newRow("no writer, over 70 s ago") << false << 70.0 << 1;
+    QTest::newRow("no writer, ends in 2 s") << false << -2.0 << 2;
+    QTest::newRow("its application runs, over 70 s ago") << true << 70.0 << 1;
+    // Asked again each second while the next track may still come, then never.
+    QTest::newRow("its application runs, over 2 s ago") << true << 2.0 << 5;
+}
+
+// A playing snapshot whose track is over and that nothing replaces (stored by an earlier build, or
+// by an application that no longer publishes): the host shows it paused at its end, then sets no
+// timer and asks for nothing, however long it runs.
+void WidgetHostTest::trackLongOverLeavesTheHostStill()
+{
+    QFETCH(bool, namesItsWriter);
+    QFETCH(double, pastTheEnd);
+    QFETCH(int, requests);
+    FakeSources sources;
+    NowPlaying state = sampleSnapshot(true, 0, sources.now - 200 - pastTheEnd);
+    if (namesItsWriter)
+        state.writer = NowPlayingWriter{QStringLiteral("boot"), 4242, 99};
+    sources.state = state;
+    auto host = makeHost(sources);
+    QSignalSpy shown(host.get(), &WidgetHost::timelineShown);
+    host->start();
+    QTRY_COMPARE(shown.size(), 1);
+    // The host's timer, run on the fake clock: each wake at its time, each answer awaited.
+    for (int wake = 0; wake < 30 && host->nextWake(); ++wake) {
+        sources.now = *host->nextWake();
+        host->showDueEntries();
+        QTRY_COMPARE(shown.size(), host->requests());
+    }
+    QCOMPARE(host->requests(), requests);
+    QVERIFY(!host->nextWake());
+    QCOMPARE(host->timeline().entries.size(), 1);
+    QVERIFY(!host->entryMap().value("playing").toBool());
+    QCOMPARE(host->entryMap().value("elapsed").toDouble(), 200.0);
+    QVERIFY(!host->entryMap().value("turn").isValid());
+
+    sources.now += 3600;
+    host->showDueEntries();
+    QTest::qWait(50);
+    QCOMPARE(host->requests(), requests);
     QVERIFY(!host->nextWake());
 }
 
