@@ -1,17 +1,25 @@
 // The host's side of the timeline: each entry shown at its date on an injected clock, a new
 // timeline after the last entry or on the application's reload signal, answers to older requests
-// dropped, and each placed widget's background kept.
+// dropped, and each placed widget's background kept; then the host program as a screen reader
+// drives it.
 
+#include "HostKeyboard.h"
 #include "WidgetFixtures.h"
 
 #include "WidgetHost.h"
 #include "WidgetImages.h"
 #include "WidgetPlacements.h"
+#include "common/AtspiTree.h"
+#include "common/BuildPaths.h"
 #include "playback/WidgetCommand.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +32,26 @@ class Gate : public QObject
     Q_OBJECT
 signals:
     void opened();
+};
+
+// The widget's commands as the application hears them on the session bus.
+class CommandEars : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList heard;
+    bool listen()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        for (WidgetCommand command : WidgetCommands::all()) {
+            if (!bus.connect(QString(), QLatin1String(WidgetCommands::path), QLatin1String(WidgetCommands::interface),
+                             WidgetCommands::caseName(command), this, SLOT(onCommand(QDBusMessage))))
+                return false;
+        }
+        return true;
+    }
+private slots:
+    void onCommand(const QDBusMessage &message) { heard.append(message.member()); }
 };
 
 class WidgetHostTest : public QObject
@@ -41,6 +69,8 @@ private slots:
     void trackLongOverLeavesTheHostStill_data();
     void trackLongOverLeavesTheHostStill();
     void backgroundPerPlacement();
+    void screenReaderDrivesTheHostProgram_data();
+    void screenReaderDrivesTheHostProgram();
 
 private:
     std::unique_ptr<WidgetHost> makeHost(FakeSources &sources, const QString &placement = QStringLiteral("main"))
@@ -317,6 +347,129 @@ void WidgetHostTest::backgroundPerPlacement()
     out.close();
     QVERIFY(placements.style(QStringLiteral("desk")).background == WidgetBackground::automatic);
     QVERIFY(placements.family(QStringLiteral("desk")) == WidgetFamily::small);
+}
+
+void WidgetHostTest::screenReaderDrivesTheHostProgram_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("menuKey");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("menu");   // "Fond", its three choices, then "Fermer"
+    QTest::newRow("French desktop, the Menu key")
+        << "fr_FR.UTF-8" << "Menu" << "En cours"
+        << QStringList{"Fond", "Comme le système", "Clair", "Sombre", "Fermer"};
+    QTest::newRow("French desktop, Shift+F10")
+        << "fr_FR.UTF-8" << "Shift+F10" << "En cours"
+        << QStringList{"Fond", "Comme le système", "Clair", "Sombre", "Fermer"};
+}
+
+// The host program as a screen reader drives it over AT-SPI: its buttons' presses send their
+// commands to the application, shuffle and repeat read as check boxes in the snapshot's state, and
+// its menu opens from the keyboard, and its entries act on a press.
+void WidgetHostTest::screenReaderDrivesTheHostProgram()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, menuKey);
+    QFETCH(QString, title);
+    QFETCH(QStringList, menu);
+    const QString bus = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    QVERIFY(!bus.isEmpty());
+    CommandEars ears;
+    QVERIFY(ears.listen());
+
+    // A paused track with shuffle on, as the application stores it.
+    QTemporaryDir home;
+    NowPlaying state = sampleSnapshot(false);
+    state.cover.reset();
+    state.shuffle = true;
+    const QString storeFolder = home.filePath(QStringLiteral("config/") + QLatin1String(NowPlaying::suite));
+    QVERIFY(QDir().mkpath(storeFolder));
+    QFile store(storeFolder + QStringLiteral("/defaults.json"));
+    QVERIFY(store.open(QIODevice::WriteOnly));
+    store.write(QJsonDocument(QJsonObject{{QLatin1String(NowPlaying::key), *NowPlaying::encodeText(state)}}).toJson());
+    store.close();
+
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("LANGUAGE"), locale.section(u'.', 0, 0));
+    environment.insert(QStringLiteral("LANG"), locale);
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    host.setProcessEnvironment(environment);
+    host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    host.start(BuildPaths::buildDir() + QStringLiteral("/bin/orbel-widget-host"),
+               {QStringLiteral("--placement"), QStringLiteral("desk"), QStringLiteral("--size"), QStringLiteral("large")});
+    QVERIFY(host.waitForStarted(10000));
+    const auto stop = qScopeGuard([&host] {
+        host.kill();
+        host.waitForFinished(5000);
+    });
+    const QString app = QStringLiteral("orbel-widget-host");
+
+    // The tree fills once the window shows the snapshot: each step is tried for a while.
+    QString error;
+    const auto retried = [&](const std::function<bool()> &step) {
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            if (step())
+                return true;
+            QTest::qWait(250);
+        }
+        QStringList shown;
+        for (const AtspiNode &node : atspiTree(bus, app, &error))
+            shown.append(node.role + ':' + node.name);
+        qWarning("%s\ntree: %s", qPrintable(error), qPrintable(shown.join(" | ")));
+        return false;
+    };
+    const auto press = [&](const QString &name, const QString &role, const QString &action = QStringLiteral("Press")) {
+        return retried([&] { return atspiDoAction(bus, app, name, role, action, &error); });
+    };
+    const auto shows = [&](const QString &name) {
+        return retried([&] {
+            const QList<AtspiNode> tree = atspiTree(bus, app, &error);
+            return std::any_of(tree.cbegin(), tree.cend(), [&](const AtspiNode &node) { return node.name == name; });
+        });
+    };
+    const auto checked = [&](const QString &name) -> std::optional<bool> {
+        std::optional<quint64> states;
+        if (!retried([&] { return (states = atspiStates(bus, app, name, QStringLiteral("check box"), &error)).has_value(); }))
+            return std::nullopt;
+        return bool(*states & (quint64(1) << atspiStateChecked));
+    };
+    const auto heard = [&](const QStringList &commands) {
+        return retried([&] { return ears.heard == commands; });
+    };
+
+    QVERIFY(shows(title));
+    QVERIFY(press(QStringLiteral("Lecture / pause"), QStringLiteral("push button")));
+    QVERIFY(heard({"toggle"}));
+    QVERIFY(press(QStringLiteral("Titre suivant"), QStringLiteral("push button")));
+    QVERIFY(heard({"toggle", "next"}));
+    QCOMPARE(checked(QStringLiteral("Lecture aléatoire")), std::optional<bool>(true));
+    QCOMPARE(checked(QStringLiteral("Répéter le morceau")), std::optional<bool>(false));
+    QVERIFY(press(QStringLiteral("Lecture aléatoire"), QStringLiteral("check box"), QStringLiteral("Toggle")));
+    QVERIFY(heard({"toggle", "next", "shuffle"}));
+    QVERIFY(press(QStringLiteral("Répéter le morceau"), QStringLiteral("check box")));
+    QVERIFY(heard({"toggle", "next", "shuffle", "repeatOne"}));
+    // The widget shows what the application stores, not what was pressed.
+    QCOMPARE(checked(QStringLiteral("Lecture aléatoire")), std::optional<bool>(true));
+
+    // The menu, from the keyboard; the dark choice is kept.
+    QVERIFY2(typeIntoWindowOf(host.processId(), menuKey, &error), qPrintable(error));
+    for (const QString &name : menu)
+        QVERIFY2(shows(name), qPrintable(name));
+    QVERIFY(press(menu.at(3), QStringLiteral("menu item")));
+    const WidgetPlacements placements(home.filePath(QStringLiteral("config/Orbel/widget-host.json")));
+    QTRY_VERIFY(placements.style(QStringLiteral("desk")).background == WidgetBackground::dark);
+
+    // Its last entry closes the host.
+    QVERIFY2(typeIntoWindowOf(host.processId(), menuKey, &error), qPrintable(error));
+    QVERIFY(press(menu.at(4), QStringLiteral("menu item")));
+    QVERIFY(host.waitForFinished(10000));
+    QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(host.exitCode(), 0);
+    QCOMPARE(ears.heard.size(), 4);
 }
 
 QTEST_GUILESS_MAIN(WidgetHostTest)
