@@ -5,7 +5,7 @@ import QtQml
 
 // The host's window: the widget alone, frameless, at its placed size. Drag it to move it; its
 // menu (a right-click, or the Menu key or Shift+F10 while it has the keyboard) holds the "Fond"
-// choice of this placed widget.
+// choice of this placed widget. The host's texts follow the desktop's language.
 Window {
     id: window
     required property var host
@@ -66,7 +66,7 @@ Window {
         }
         MenuSeparator {}
         MenuItem {
-            text: "Fermer"
+            text: window.host.translate("Fermer")
             Accessible.onPressAction: if (enabled) clicked()
             onTriggered: Qt.quit()
         }

@@ -134,8 +134,9 @@ void TranslationTest::tableEntriesKeepTheirPlaces()
 {
     // Every entry must place as many values as its French key has places, or a value would be
     // lost or shown twice in English.
-    // The app's texts plus the quit command that the desktop's own menus would have supplied.
-    QCOMPARE(translationTable().size(), 365);
+    // The app's texts plus the quit command that the desktop's own menus would have supplied, and
+    // the widget host's texts that the desktop would have shown in its language.
+    QCOMPARE(translationTable().size(), 370);
     Defaults::standard().setValue("language", "en");
     static const QRegularExpression place(QStringLiteral("%(\\d+\\$)?@"));
     const QStringList samples{"\u2460", "\u2461", "\u2462", "\u2463"};

@@ -1,7 +1,7 @@
 // The host's side of the timeline: each entry shown at its date on an injected clock, a new
 // timeline after the last entry or on the application's reload signal, answers to older requests
 // dropped, and each placed widget's background kept; then the host program as a screen reader
-// drives it.
+// drives it, in the desktop's language.
 
 #include "HostKeyboard.h"
 #include "WidgetFixtures.h"
@@ -358,14 +358,15 @@ void WidgetHostTest::screenReaderDrivesTheHostProgram_data()
     QTest::newRow("French desktop, the Menu key")
         << "fr_FR.UTF-8" << "Menu" << "En cours"
         << QStringList{"Fond", "Comme le système", "Clair", "Sombre", "Fermer"};
-    QTest::newRow("French desktop, Shift+F10")
-        << "fr_FR.UTF-8" << "Shift+F10" << "En cours"
-        << QStringList{"Fond", "Comme le système", "Clair", "Sombre", "Fermer"};
+    QTest::newRow("English desktop, Shift+F10")
+        << "en_US.UTF-8" << "Shift+F10" << "Now Playing"
+        << QStringList{"Background", "Match System", "Light", "Dark", "Close"};
 }
 
 // The host program as a screen reader drives it over AT-SPI: its buttons' presses send their
 // commands to the application, shuffle and repeat read as check boxes in the snapshot's state, and
-// its menu opens from the keyboard, and its entries act on a press.
+// its menu opens from the keyboard with its texts in the desktop's language, and its entries act
+// on a press.
 void WidgetHostTest::screenReaderDrivesTheHostProgram()
 {
     QFETCH(QString, locale);
@@ -455,7 +456,7 @@ void WidgetHostTest::screenReaderDrivesTheHostProgram()
     // The widget shows what the application stores, not what was pressed.
     QCOMPARE(checked(QStringLiteral("Lecture aléatoire")), std::optional<bool>(true));
 
-    // The menu, from the keyboard; the dark choice is kept.
+    // The menu, from the keyboard: its choices in the desktop's language; the dark one is kept.
     QVERIFY2(typeIntoWindowOf(host.processId(), menuKey, &error), qPrintable(error));
     for (const QString &name : menu)
         QVERIFY2(shows(name), qPrintable(name));
