@@ -89,8 +89,9 @@ QCoro::Task<QList<Entry>> Provider::loadEntries(WidgetStyle style, WidgetContext
     QFuture<Reading> reading = readOnThePool(readState, writerRunning);
     const Reading read = co_await reading;
     std::optional<NowPlaying> state = read.state;
-    if (read.writerGone)
-        state = stoppedAt(*state, clock());
+    const double readAt = clock();
+    if (state && (read.writerGone || trackOver(*state, readAt)))
+        state = stoppedAt(*state, readAt);
     const QString styleId = state ? state->vinyl : QStringLiteral("classic");
     const std::optional<Record> record = Record::forStyle(styleId);
     const double side = std::min(context.displaySize.width(), context.displaySize.height());
@@ -125,6 +126,16 @@ QCoro::Task<QList<Entry>> Provider::loadEntries(WidgetStyle style, WidgetContext
 bool Provider::writerGone(const NowPlaying &state) const
 {
     return state.playing && state.writer && !m_writerRunning(*state.writer);
+}
+
+bool Provider::trackOver(const NowPlaying &state, double now)
+{
+    if (!state.playing)
+        return false;
+    const double pastTheEnd = state.position + (now - state.at) - state.duration;   // not a number: not over
+    if (!state.writer)
+        return pastTheEnd >= 0;
+    return state.duration > 0 && pastTheEnd > staleAfterEnd;
 }
 
 NowPlaying Provider::stoppedAt(NowPlaying state, double now)

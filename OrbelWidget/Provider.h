@@ -27,8 +27,11 @@ struct Timeline {
 // Turns the application's now-playing snapshot into the widget's timeline: one entry per second
 // while a track plays (at most ten minutes ahead), one entry otherwise. Each call reads the
 // snapshot, the vinyl image and the cover afresh and keeps nothing. It never writes anything
-// and never talks to the application. A playing snapshot whose application has ended reads as
-// paused, so a crash does not leave the record turning for ever.
+// and never talks to the application. A playing snapshot that is over reads as paused at the
+// point it had reached: one whose application has ended, one that names no application once its
+// track is over, and any once its track has been over for `staleAfterEnd` seconds (a running
+// application publishes the next track well before then). So neither a crash nor a snapshot left
+// behind leaves the record turning, and the host asking again, for ever.
 class Provider
 {
 public:
@@ -60,6 +63,12 @@ public:
     // Whether `state` says it plays while the application that stored it has ended (crashed or
     // killed before it could store the track paused). A snapshot that names no writer cannot tell.
     bool writerGone(const NowPlaying &state) const;
+    // Whether `state` says it plays a track that is over at `now`, so that it reads as stopped
+    // whoever stored it: over at all when it names no writer (nothing can say that it still
+    // plays), over for more than `staleAfterEnd` seconds otherwise. A track without a length is
+    // never over for a snapshot that names its writer: its application plays it as long as it runs.
+    static bool trackOver(const NowPlaying &state, double now);
+    static constexpr double staleAfterEnd = 5;
     // Such a snapshot as it reads: paused where it had got to at `now`.
     static NowPlaying stoppedAt(NowPlaying state, double now);
 

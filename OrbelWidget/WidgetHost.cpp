@@ -1,5 +1,6 @@
 #include "WidgetHost.h"
 
+#include "HostLanguage.h"
 #include "WidgetImages.h"
 #include "appearance/SystemAppearance.h"
 #include "playback/WidgetCommand.h"
@@ -185,14 +186,34 @@ QVariantMap WidgetHost::entryMap() const
     return map;
 }
 
+QString WidgetHost::displayName() const
+{
+    return HostLanguage::translate(NowPlayingWidget::displayName());
+}
+
+QString WidgetHost::description() const
+{
+    return HostLanguage::translate(NowPlayingWidget::description());
+}
+
+QString WidgetHost::backgroundTitle() const
+{
+    return HostLanguage::translate(WidgetBackgrounds::typeDisplayText());
+}
+
 QVariantList WidgetHost::backgroundChoices() const
 {
     QVariantList choices;
     for (WidgetBackground background : WidgetBackgrounds::all()) {
         choices.append(QVariantMap{{QStringLiteral("value"), WidgetBackgrounds::rawValue(background)},
-                                   {QStringLiteral("text"), WidgetBackgrounds::displayText(background)}});
+                                   {QStringLiteral("text"), HostLanguage::translate(WidgetBackgrounds::displayText(background))}});
     }
     return choices;
+}
+
+QString WidgetHost::translate(const QString &french) const
+{
+    return HostLanguage::translate(french);
 }
 
 void WidgetHost::setBackground(const QString &raw)

@@ -65,10 +65,12 @@ public:
     QString familyName() const { return NowPlayingWidget::familyName(m_family); }
     QString backgroundName() const { return WidgetBackgrounds::rawValue(m_style.background); }
     QSizeF size() const { return NowPlayingWidget::displaySize(m_family); }
-    QString displayName() const { return NowPlayingWidget::displayName(); }
-    QString description() const { return NowPlayingWidget::description(); }
-    QString backgroundTitle() const { return WidgetBackgrounds::typeDisplayText(); }
+    // The host's own texts, in the desktop's language (HostLanguage).
+    QString displayName() const;
+    QString description() const;
+    QString backgroundTitle() const;
     QVariantList backgroundChoices() const;
+    Q_INVOKABLE QString translate(const QString &french) const;
     bool systemDark() const { return m_systemDark; }
     // The host's clock (seconds since 1970), which the views' live bar and time follow.
     Q_INVOKABLE double now() const { return m_clock(); }

@@ -3,6 +3,7 @@
 // the application sends its reload signal) and keeps each placed widget's size and background.
 //
 //   orbel-widget-host [--placement NAME] [--size small|medium|large]
+#include "HostLanguage.h"
 #include "NowPlayingWidget.h"
 #include "Provider.h"
 #include "WidgetHost.h"
@@ -28,14 +29,14 @@ int main(int argc, char *argv[])
     RendererChoice::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("orbel-widget-host"));
-    QGuiApplication::setApplicationDisplayName(NowPlayingWidget::displayName());
+    QGuiApplication::setApplicationDisplayName(HostLanguage::translate(NowPlayingWidget::displayName()));
     QGuiApplication::setDesktopFileName(QStringLiteral("orbel-widget-host"));
     // A logout or `kill` ends the host through its own quit, as closing its window does.
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::received, &app, &QCoreApplication::quit);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(NowPlayingWidget::description());
+    parser.setApplicationDescription(HostLanguage::translate(NowPlayingWidget::description()));
     parser.addHelpOption();
     const QCommandLineOption placementOption(QStringLiteral("placement"),
                                              QStringLiteral("The placed widget whose settings to use."),

@@ -36,6 +36,8 @@ Item {
                 height: controls.size
                 Accessible.role: Accessible.Button
                 Accessible.name: "Titre précédent"
+                // A screen reader's press (AT-SPI "Press") acts as a click.
+                Accessible.onPressAction: WidgetIntents.run("previous")
                 Symbol {
                     anchors.centerIn: parent
                     name: "backward.fill"
@@ -61,6 +63,7 @@ Item {
                 height: controls.size
                 Accessible.role: Accessible.Button
                 Accessible.name: "Titre suivant"
+                Accessible.onPressAction: WidgetIntents.run("next")
                 Symbol {
                     anchors.centerIn: parent
                     name: "forward.fill"

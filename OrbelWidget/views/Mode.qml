@@ -2,7 +2,9 @@ import QtQuick
 import OrbelWidget
 
 // A shuffle or repeat button: its symbol, primary with a dot under it when on, secondary
-// without one when off. It runs its intent.
+// without one when off. It runs its intent; what it shows comes back with the application's next
+// snapshot. A screen reader reads it as a check box, checked when on, and its toggle or press runs
+// the intent as a click does.
 Item {
     id: mode
     property string intent    // "shuffle" or "repeatOne"
@@ -13,7 +15,10 @@ Item {
     width: 32
     height: 32
     Accessible.role: Accessible.CheckBox
+    Accessible.checkable: true
     Accessible.checked: on
+    Accessible.onToggleAction: WidgetIntents.run(mode.intent)
+    Accessible.onPressAction: WidgetIntents.run(mode.intent)
     Accessible.name: intent === "shuffle" ? "Lecture aléatoire" : "Répéter le morceau"
 
     Symbol {

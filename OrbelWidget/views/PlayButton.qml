@@ -16,6 +16,8 @@ Item {
     height: size
     Accessible.role: Accessible.Button
     Accessible.name: "Lecture / pause"
+    // A screen reader's press (AT-SPI "Press") acts as a click.
+    Accessible.onPressAction: WidgetIntents.run("toggle")
 
     Rectangle {
         anchors.fill: parent

@@ -4,7 +4,8 @@ import QtQuick.Controls
 import QtQml
 
 // The host's window: the widget alone, frameless, at its placed size. Drag it to move it; its
-// menu (right-click) holds the "Fond" choice of this placed widget.
+// menu (a right-click, or the Menu key or Shift+F10 while it has the keyboard) holds the "Fond"
+// choice of this placed widget. The host's texts follow the desktop's language.
 Window {
     id: window
     required property var host
@@ -38,6 +39,10 @@ Window {
         acceptedButtons: Qt.RightButton
         onTapped: menu.popup()
     }
+    Shortcut {
+        sequences: ["Menu", "Shift+F10"]
+        onActivated: menu.popup(0, 0)
+    }
 
     Menu {
         id: menu
@@ -52,6 +57,8 @@ Window {
                 text: modelData.text
                 checkable: true
                 checked: window.host.background === modelData.value
+                // A screen reader's press (AT-SPI "Press") acts as a click.
+                Accessible.onPressAction: if (enabled) clicked()
                 onTriggered: window.host.setBackground(modelData.value)
             }
             onObjectAdded: (index, object) => menu.insertItem(index + 1, object)
@@ -59,7 +66,8 @@ Window {
         }
         MenuSeparator {}
         MenuItem {
-            text: "Fermer"
+            text: window.host.translate("Fermer")
+            Accessible.onPressAction: if (enabled) clicked()
             onTriggered: Qt.quit()
         }
     }

@@ -87,17 +87,23 @@ std::optional<Reference> applicationNamed(QDBusConnection &bus, const QString &a
     return std::nullopt;
 }
 
-// Whether the node is on screen (AT-SPI's state "showing", bit 25 of the first word).
-bool showing(QDBusConnection &bus, const Reference &node)
+// The node's states, two 32-bit words of AT-SPI's state bits; 0 when it does not answer.
+quint64 states(QDBusConnection &bus, const Reference &node)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(node.service, node.path.path(),
                                                           QStringLiteral("org.a11y.atspi.Accessible"),
                                                           QStringLiteral("GetState"));
     const QDBusMessage reply = bus.call(message, QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
+        return 0;
     const QList<uint> words = qdbus_cast<QList<uint>>(reply.arguments().constFirst());
-    return !words.isEmpty() && (words.constFirst() & (1u << 25));
+    return quint64(words.value(0)) | (quint64(words.value(1)) << 32);
+}
+
+// Whether the node is on screen (AT-SPI's state "showing", bit 25).
+bool showing(QDBusConnection &bus, const Reference &node)
+{
+    return states(bus, node) & (quint64(1) << 25);
 }
 
 } // namespace
@@ -211,4 +217,42 @@ QList<AtspiNode> atspiTree(const QString &sessionBusAddress, const QString &appN
     if (nodes.isEmpty())
         *error = QStringLiteral("the application is not on the accessibility bus");
     return nodes;
+}
+
+std::optional<quint64> atspiStates(const QString &sessionBusAddress, const QString &appName, const QString &name,
+                                   const QString &role, QString *error)
+{
+    error->clear();
+    const QString address = accessibilityBus(sessionBusAddress, error);
+    if (address.isEmpty())
+        return std::nullopt;
+    QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("atspi-states"));
+    const auto done = [&](std::optional<quint64> result) {
+        QDBusConnection::disconnectFromBus(QStringLiteral("atspi-states"));
+        return result;
+    };
+    const std::optional<Reference> application = applicationNamed(bus, appName);
+    if (!application) {
+        *error = QStringLiteral("the application is not on the accessibility bus");
+        return done(std::nullopt);
+    }
+    const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    QList<Reference> pending{*application};
+    QSet<QString> seen;
+    while (!pending.isEmpty() && seen.size() < 20000) {
+        const Reference node = pending.takeFirst();
+        if (seen.contains(node.service + node.path.path()))
+            continue;
+        seen.insert(node.service + node.path.path());
+        if (call(bus, node, properties, QStringLiteral("Get"), {accessible, QStringLiteral("Name")}) == name
+            && (role.isEmpty() || call(bus, node, accessible, QStringLiteral("GetRoleName")) == role)) {
+            const quint64 found = states(bus, node);
+            if (found & (quint64(1) << 25))
+                return done(found);
+        }
+        pending = children(bus, node) + pending;
+    }
+    *error = QStringLiteral("no showing node named \"%1\"").arg(name);
+    return done(std::nullopt);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The accessibility tree of an application as a screen reader reads it over AT-SPI: the
 // application on the session bus at `sessionBusAddress` whose name is `appName`.
 struct AtspiNode
@@ -21,3 +23,10 @@ QList<AtspiNode> atspiTree(const QString &sessionBusAddress, const QString &appN
 // refused; `error` says which.
 bool atspiDoAction(const QString &sessionBusAddress, const QString &appName, const QString &name, const QString &role,
                    const QString &action, QString *error);
+
+// The AT-SPI states of the first showing node of the application named `name` (and of `role`
+// when given): bit n is AT-SPI's state n (4 checked, 25 showing). None when there is no such
+// node; `error` says why.
+std::optional<quint64> atspiStates(const QString &sessionBusAddress, const QString &appName, const QString &name,
+                                   const QString &role, QString *error);
+inline constexpr int atspiStateChecked = 4;

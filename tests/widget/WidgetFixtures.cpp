@@ -1,6 +1,7 @@
 #include "WidgetFixtures.h"
 
 #include <QByteArray>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <unistd.h>
@@ -34,13 +35,22 @@ NowPlaying sampleSnapshot(bool playing, double position, double at)
     return snapshot;
 }
 
+FakeSources::~FakeSources()
+{
+    *m_alive = false;
+    QThreadPool::globalInstance()->waitForDone();
+}
+
 std::shared_ptr<Provider> FakeSources::provider()
 {
     auto provider = std::make_shared<Provider>();
-    provider->setClock([this] { return now; });
-    provider->setStateReader([this] { return state; });
-    provider->setWriterCheck([this](const NowPlayingWriter &) { return writerRunning.load(); });
-    provider->setCoverFetch([this](std::optional<QString>, int) -> QCoro::Task<QImage> {
+    const std::shared_ptr<std::atomic<bool>> alive = m_alive;
+    provider->setClock([this, alive] { return *alive ? now : 0.0; });
+    provider->setStateReader([this, alive] { return *alive ? state : std::nullopt; });
+    provider->setWriterCheck([this, alive](const NowPlayingWriter &) { return *alive && writerRunning.load(); });
+    provider->setCoverFetch([this, alive](std::optional<QString>, int) -> QCoro::Task<QImage> {
+        if (!*alive)
+            co_return QImage();
         ++coverFetches;
         now += coverTakes;
         co_return cover;

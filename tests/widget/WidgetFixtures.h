@@ -22,7 +22,9 @@ T finish(QCoro::Task<T> task)
     return QCoro::waitFor(std::move(task));
 }
 
-// A provider over a given snapshot, clock and cover, with no file or network behind it.
+// A provider over a given snapshot, clock and cover, with no file or network behind it. A
+// request still under way when the sources go (one a later reload overtook) finds nothing: it
+// never reaches into the next test's memory.
 struct FakeSources {
     std::optional<NowPlaying> state;
     double now = 1'000'000;
@@ -31,5 +33,14 @@ struct FakeSources {
     int coverFetches = 0;
     std::atomic<bool> writerRunning = true;   // what the check of a snapshot's writer answers (asked off the thread)
 
+    FakeSources() = default;
+    FakeSources(const FakeSources &) = delete;
+    FakeSources &operator=(const FakeSources &) = delete;
+    // Waits for the reads under way on the worker pool.
+    ~FakeSources();
+
     std::shared_ptr<Provider> provider();
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };

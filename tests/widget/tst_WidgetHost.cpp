@@ -1,19 +1,25 @@
 // The host's side of the timeline: each entry shown at its date on an injected clock, a new
 // timeline after the last entry or on the application's reload signal, answers to older requests
-// dropped, and each placed widget's background kept. The host program ends through its own quit
-// when the desktop or a terminal asks it to.
+// dropped, and each placed widget's background kept; then the host program as a screen reader
+// drives it, in the desktop's language, and as it ends through its own quit when the desktop or
+// a terminal asks it to.
 
+#include "HostKeyboard.h"
 #include "WidgetFixtures.h"
 
 #include "WidgetHost.h"
 #include "WidgetImages.h"
 #include "WidgetPlacements.h"
+#include "common/AtspiTree.h"
 #include "common/BuildPaths.h"
 #include "playback/WidgetCommand.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -54,6 +60,26 @@ signals:
     void opened();
 };
 
+// The widget's commands as the application hears them on the session bus.
+class CommandEars : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList heard;
+    bool listen()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        for (WidgetCommand command : WidgetCommands::all()) {
+            if (!bus.connect(QString(), QLatin1String(WidgetCommands::path), QLatin1String(WidgetCommands::interface),
+                             WidgetCommands::caseName(command), this, SLOT(onCommand(QDBusMessage))))
+                return false;
+        }
+        return true;
+    }
+private slots:
+    void onCommand(const QDBusMessage &message) { heard.append(message.member()); }
+};
+
 class WidgetHostTest : public QObject
 {
     Q_OBJECT
@@ -66,9 +92,13 @@ private slots:
     void olderAnswerIsDropped();
     void onlyTheShownDiscIsKept();
     void endedApplicationLeavesTheHostStill();
+    void trackLongOverLeavesTheHostStill_data();
+    void trackLongOverLeavesTheHostStill();
     void backgroundPerPlacement();
     void quitSignalsEndTheProgram_data();
     void quitSignalsEndTheProgram();
+    void screenReaderDrivesTheHostProgram_data();
+    void screenReaderDrivesTheHostProgram();
 
 private:
     std::unique_ptr<WidgetHost> makeHost(FakeSources &sources, const QString &placement = QStringLiteral("main"))
@@ -270,6 +300,55 @@ void WidgetHostTest::endedApplicationLeavesTheHostStill()
     QVERIFY(!host->nextWake());
 }
 
+void WidgetHostTest::trackLongOverLeavesTheHostStill_data()
+{
+    QTest::addColumn<bool>("namesItsWriter");
+    QTest::addColumn<double>("pastTheEnd");   // seconds the track has been over when the host starts
+    QTest::addColumn<int>("requests");        // the timelines asked for until it is still
+    QTest::newRow("no writer, over 70 s ago") << false << 70.0 << 1;
+    QTest::newRow("no writer, ends in 2 s") << false << -2.0 << 2;
+    QTest::newRow("its application runs, over 70 s ago") << true << 70.0 << 1;
+    // Asked again each second while the next track may still come, then never.
+    QTest::newRow("its application runs, over 2 s ago") << true << 2.0 << 5;
+}
+
+// A playing snapshot whose track is over and that nothing replaces (stored by an earlier build, or
+// by an application that no longer publishes): the host shows it paused at its end, then sets no
+// timer and asks for nothing, however long it runs.
+void WidgetHostTest::trackLongOverLeavesTheHostStill()
+{
+    QFETCH(bool, namesItsWriter);
+    QFETCH(double, pastTheEnd);
+    QFETCH(int, requests);
+    FakeSources sources;
+    NowPlaying state = sampleSnapshot(true, 0, sources.now - 200 - pastTheEnd);
+    if (namesItsWriter)
+        state.writer = NowPlayingWriter{QStringLiteral("boot"), 4242, 99};
+    sources.state = state;
+    auto host = makeHost(sources);
+    QSignalSpy shown(host.get(), &WidgetHost::timelineShown);
+    host->start();
+    QTRY_COMPARE(shown.size(), 1);
+    // The host's timer, run on the fake clock: each wake at its time, each answer awaited.
+    for (int wake = 0; wake < 30 && host->nextWake(); ++wake) {
+        sources.now = *host->nextWake();
+        host->showDueEntries();
+        QTRY_COMPARE(shown.size(), host->requests());
+    }
+    QCOMPARE(host->requests(), requests);
+    QVERIFY(!host->nextWake());
+    QCOMPARE(host->timeline().entries.size(), 1);
+    QVERIFY(!host->entryMap().value("playing").toBool());
+    QCOMPARE(host->entryMap().value("elapsed").toDouble(), 200.0);
+    QVERIFY(!host->entryMap().value("turn").isValid());
+
+    sources.now += 3600;
+    host->showDueEntries();
+    QTest::qWait(50);
+    QCOMPARE(host->requests(), requests);
+    QVERIFY(!host->nextWake());
+}
+
 void WidgetHostTest::backgroundPerPlacement()
 {
     const QString file = m_dir.filePath(QStringLiteral("styles.json"));
@@ -341,6 +420,130 @@ void WidgetHostTest::quitSignalsEndTheProgram()
     QVERIFY(host.waitForFinished(10000));
     QCOMPARE(host.exitStatus(), QProcess::NormalExit);
     QCOMPARE(host.exitCode(), 0);
+}
+
+void WidgetHostTest::screenReaderDrivesTheHostProgram_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("menuKey");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("menu");   // "Fond", its three choices, then "Fermer"
+    QTest::newRow("French desktop, the Menu key")
+        << "fr_FR.UTF-8" << "Menu" << "En cours"
+        << QStringList{"Fond", "Comme le système", "Clair", "Sombre", "Fermer"};
+    QTest::newRow("English desktop, Shift+F10")
+        << "en_US.UTF-8" << "Shift+F10" << "Now Playing"
+        << QStringList{"Background", "Match System", "Light", "Dark", "Close"};
+}
+
+// The host program as a screen reader drives it over AT-SPI: its buttons' presses send their
+// commands to the application, shuffle and repeat read as check boxes in the snapshot's state, and
+// its menu opens from the keyboard with its texts in the desktop's language, and its entries act
+// on a press.
+void WidgetHostTest::screenReaderDrivesTheHostProgram()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, menuKey);
+    QFETCH(QString, title);
+    QFETCH(QStringList, menu);
+    const QString bus = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    QVERIFY(!bus.isEmpty());
+    CommandEars ears;
+    QVERIFY(ears.listen());
+
+    // A paused track with shuffle on, as the application stores it.
+    QTemporaryDir home;
+    NowPlaying state = sampleSnapshot(false);
+    state.cover.reset();
+    state.shuffle = true;
+    const QString storeFolder = home.filePath(QStringLiteral("config/") + QLatin1String(NowPlaying::suite));
+    QVERIFY(QDir().mkpath(storeFolder));
+    QFile store(storeFolder + QStringLiteral("/defaults.json"));
+    QVERIFY(store.open(QIODevice::WriteOnly));
+    store.write(QJsonDocument(QJsonObject{{QLatin1String(NowPlaying::key), *NowPlaying::encodeText(state)}}).toJson());
+    store.close();
+
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("LANGUAGE"), locale.section(u'.', 0, 0));
+    environment.insert(QStringLiteral("LANG"), locale);
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    host.setProcessEnvironment(environment);
+    host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    host.start(BuildPaths::buildDir() + QStringLiteral("/bin/orbel-widget-host"),
+               {QStringLiteral("--placement"), QStringLiteral("desk"), QStringLiteral("--size"), QStringLiteral("large")});
+    QVERIFY(host.waitForStarted(10000));
+    const auto stop = qScopeGuard([&host] {
+        host.kill();
+        host.waitForFinished(5000);
+    });
+    const QString app = QStringLiteral("orbel-widget-host");
+
+    // The tree fills once the window shows the snapshot: each step is tried for a while.
+    QString error;
+    const auto retried = [&](const std::function<bool()> &step) {
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            if (step())
+                return true;
+            QTest::qWait(250);
+        }
+        QStringList shown;
+        for (const AtspiNode &node : atspiTree(bus, app, &error))
+            shown.append(node.role + ':' + node.name);
+        qWarning("%s\ntree: %s", qPrintable(error), qPrintable(shown.join(" | ")));
+        return false;
+    };
+    const auto press = [&](const QString &name, const QString &role, const QString &action = QStringLiteral("Press")) {
+        return retried([&] { return atspiDoAction(bus, app, name, role, action, &error); });
+    };
+    const auto shows = [&](const QString &name) {
+        return retried([&] {
+            const QList<AtspiNode> tree = atspiTree(bus, app, &error);
+            return std::any_of(tree.cbegin(), tree.cend(), [&](const AtspiNode &node) { return node.name == name; });
+        });
+    };
+    const auto checked = [&](const QString &name) -> std::optional<bool> {
+        std::optional<quint64> states;
+        if (!retried([&] { return (states = atspiStates(bus, app, name, QStringLiteral("check box"), &error)).has_value(); }))
+            return std::nullopt;
+        return bool(*states & (quint64(1) << atspiStateChecked));
+    };
+    const auto heard = [&](const QStringList &commands) {
+        return retried([&] { return ears.heard == commands; });
+    };
+
+    QVERIFY(shows(title));
+    QVERIFY(press(QStringLiteral("Lecture / pause"), QStringLiteral("push button")));
+    QVERIFY(heard({"toggle"}));
+    QVERIFY(press(QStringLiteral("Titre suivant"), QStringLiteral("push button")));
+    QVERIFY(heard({"toggle", "next"}));
+    QCOMPARE(checked(QStringLiteral("Lecture aléatoire")), std::optional<bool>(true));
+    QCOMPARE(checked(QStringLiteral("Répéter le morceau")), std::optional<bool>(false));
+    QVERIFY(press(QStringLiteral("Lecture aléatoire"), QStringLiteral("check box"), QStringLiteral("Toggle")));
+    QVERIFY(heard({"toggle", "next", "shuffle"}));
+    QVERIFY(press(QStringLiteral("Répéter le morceau"), QStringLiteral("check box")));
+    QVERIFY(heard({"toggle", "next", "shuffle", "repeatOne"}));
+    // The widget shows what the application stores, not what was pressed.
+    QCOMPARE(checked(QStringLiteral("Lecture aléatoire")), std::optional<bool>(true));
+
+    // The menu, from the keyboard: its choices in the desktop's language; the dark one is kept.
+    QVERIFY2(typeIntoWindowOf(host.processId(), menuKey, &error), qPrintable(error));
+    for (const QString &name : menu)
+        QVERIFY2(shows(name), qPrintable(name));
+    QVERIFY(press(menu.at(3), QStringLiteral("menu item")));
+    const WidgetPlacements placements(home.filePath(QStringLiteral("config/Orbel/widget-host.json")));
+    QTRY_VERIFY(placements.style(QStringLiteral("desk")).background == WidgetBackground::dark);
+
+    // Its last entry closes the host.
+    QVERIFY2(typeIntoWindowOf(host.processId(), menuKey, &error), qPrintable(error));
+    QVERIFY(press(menu.at(4), QStringLiteral("menu item")));
+    QVERIFY(host.waitForFinished(10000));
+    QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(host.exitCode(), 0);
+    QCOMPARE(ears.heard.size(), 4);
 }
 
 QTEST_GUILESS_MAIN(WidgetHostTest)

@@ -365,32 +365,47 @@ void WidgetTimelineTest::snapshotOfAnEndedApplication_data()
     QTest::addColumn<bool>("playing");
     QTest::addColumn<bool>("namesItsWriter");
     QTest::addColumn<bool>("writerRunning");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<double>("readAfter");   // seconds after the snapshot was stored at 83 s
     QTest::addColumn<int>("entries");
     QTest::addColumn<bool>("readsPlaying");
     QTest::addColumn<double>("position");
-    QTest::newRow("playing, its application runs") << true << true << true << 98 << true << 103.0;
-    QTest::newRow("playing, its application has ended") << true << true << false << 1 << false << 103.0;
-    QTest::newRow("playing, no writer named: cannot tell") << true << false << false << 98 << true << 103.0;
-    QTest::newRow("paused, its application has ended") << false << true << false << 1 << false << 83.0;
+    QTest::newRow("playing, its application runs") << true << true << true << 200.0 << 20.0 << 98 << true << 103.0;
+    QTest::newRow("playing, its application has ended") << true << true << false << 200.0 << 20.0 << 1 << false << 103.0;
+    QTest::newRow("playing, no writer named: cannot tell") << true << false << false << 200.0 << 20.0 << 98 << true << 103.0;
+    QTest::newRow("paused, its application has ended") << false << true << false << 200.0 << 20.0 << 1 << false << 83.0;
+    // A track that is over: nothing moves it on but its application publishing the next one.
+    QTest::newRow("no writer, half a second before the end") << true << false << false << 200.0 << 116.5 << 2 << true << 199.5;
+    QTest::newRow("no writer, its track just over") << true << false << false << 200.0 << 117.0 << 1 << false << 200.0;
+    QTest::newRow("no writer, its track over 70 s ago") << true << false << false << 200.0 << 187.0 << 1 << false << 200.0;
+    QTest::newRow("its application runs, over 3 s ago: the next track is coming")
+        << true << true << true << 200.0 << 120.0 << 2 << true << 200.0;
+    QTest::newRow("its application runs, over 70 s ago") << true << true << true << 200.0 << 187.0 << 1 << false << 200.0;
+    QTest::newRow("its application runs a track without a length") << true << true << true << 0.0 << 187.0 << 2 << true << 0.0;
+    QTest::newRow("no writer, a track without a length") << true << false << false << 0.0 << 187.0 << 1 << false << 0.0;
 }
 
-// A snapshot stored at 83 s, read 20 s later: one whose application crashed or was killed while
-// it played reads as paused where it had got to, with one entry and no reload of its own.
+// A snapshot stored at 83 s and read later: one whose application crashed or was killed while it
+// played, or whose track is long over, reads as paused where it had got to, with one entry and
+// no reload of its own.
 void WidgetTimelineTest::snapshotOfAnEndedApplication()
 {
     QFETCH(bool, playing);
     QFETCH(bool, namesItsWriter);
     QFETCH(bool, writerRunning);
+    QFETCH(double, duration);
+    QFETCH(double, readAfter);
     QFETCH(int, entries);
     QFETCH(bool, readsPlaying);
     QFETCH(double, position);
     FakeSources sources;
     NowPlaying state = sampleSnapshot(playing, 83, sources.now);
+    state.duration = duration;
     if (namesItsWriter)
         state.writer = NowPlayingWriter{QStringLiteral("boot"), 4242, 99};
     sources.state = state;
     sources.writerRunning = writerRunning;
-    sources.now += 20;
+    sources.now += readAfter;
     const Timeline timeline = finish(sources.provider()->timeline({}, {}));
     QCOMPARE(timeline.entries.size(), entries);
     QCOMPARE(timeline.policy == Timeline::Policy::atEnd, entries > 1);
@@ -398,6 +413,8 @@ void WidgetTimelineTest::snapshotOfAnEndedApplication()
     QCOMPARE(first.state->playing, readsPlaying);
     QCOMPARE(first.elapsed(), position);
     QCOMPARE(first.turn().has_value(), readsPlaying);
+    // A snapshot request reads it the same way.
+    QCOMPARE(finish(sources.provider()->snapshot({}, {})).state->playing, readsPlaying);
 }
 
 void WidgetTimelineTest::artworkStyleHasNoRecord()
