@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The accessibility tree of an application as a screen reader reads it over AT-SPI: the
 // application on the session bus at `sessionBusAddress` whose name is `appName`.
 struct AtspiNode
@@ -21,3 +23,26 @@ QList<AtspiNode> atspiTree(const QString &sessionBusAddress, const QString &appN
 // refused; `error` says which.
 bool atspiDoAction(const QString &sessionBusAddress, const QString &appName, const QString &name, const QString &role,
                    const QString &action, QString *error);
+
+// What a screen reader reads of one node besides its name and role.
+struct AtspiDetails
+{
+    QString name;
+    QString role;
+    QString description;
+    // As GetActions names them: "Press", "Toggle", "Increase"…
+    QStringList actions;
+    // AT-SPI's states "checked" and "enabled".
+    bool checked = false;
+    bool enabled = false;
+    // The value interface (a slider's), when the node has one.
+    bool hasValue = false;
+    double value = 0;
+    double minimum = 0;
+    double maximum = 0;
+};
+
+// The first showing node of the application named `name` (and of `role` when given, as
+// GetRoleName says it); none when there is no such node, with `error` saying why.
+std::optional<AtspiDetails> atspiDetails(const QString &sessionBusAddress, const QString &appName, const QString &name,
+                                         const QString &role, QString *error);
