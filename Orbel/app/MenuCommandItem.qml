@@ -6,8 +6,9 @@ import Orbel
 // A menu item that shows its key on the right.
 MenuItem {
     id: item
-    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click.
-    Accessible.onPressAction: if (item.enabled) item.clicked()
+    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click,
+    // and only where a click would reach the control.
+    Accessible.onPressAction: if (PointerReach.reaches(item)) item.clicked()
     property string shortcutText: ""
     font.family: Theme.fontFamily
     font.pixelSize: 13

@@ -13,8 +13,8 @@ PlainPointerStyle {
     Accessible.checkable: true
     Accessible.checked: isOn
     Accessible.description: isOn ? "1" : "0"
-    // A screen reader's toggle flips it as a click does.
-    Accessible.onToggleAction: if (control.enabled) control.clicked()
+    // A screen reader's toggle flips it as a click does, where a click would reach it.
+    Accessible.onToggleAction: if (PointerReach.reaches(control)) control.clicked()
 
     onClicked: {
         isOn = !isOn
