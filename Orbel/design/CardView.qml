@@ -78,6 +78,7 @@ Item {
                 anchors.bottom: parent.bottom
                 anchors.margins: 8
                 source: view.source
+                title: view.card ? view.card.title : ""
                 player: view.player
                 shown: view.current || view.hovering || view.loading
             }

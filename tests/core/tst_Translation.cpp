@@ -135,7 +135,7 @@ void TranslationTest::tableEntriesKeepTheirPlaces()
     // Every entry must place as many values as its French key has places, or a value would be
     // lost or shown twice in English.
     // The app's texts plus the quit command that the desktop's own menus would have supplied.
-    QCOMPARE(translationTable().size(), 365);
+    QCOMPARE(translationTable().size(), 369);
     Defaults::standard().setValue("language", "en");
     static const QRegularExpression place(QStringLiteral("%(\\d+\\$)?@"));
     const QStringList samples{"\u2460", "\u2461", "\u2462", "\u2463"};
