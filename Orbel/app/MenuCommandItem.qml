@@ -8,8 +8,9 @@ import Orbel
 // which need not match the palette's light or dark).
 MenuItem {
     id: item
-    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click.
-    Accessible.onPressAction: if (item.enabled) item.clicked()
+    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click,
+    // and only where a click would reach the control.
+    Accessible.onPressAction: if (PointerReach.reaches(item)) item.clicked()
     property string shortcutText: ""
     font.family: Theme.fontFamily
     font.pixelSize: 13

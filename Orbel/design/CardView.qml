@@ -22,8 +22,8 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: card ? card.title : ""
     Accessible.description: card ? Format.detailOf(card) : ""
-    // Its press acts as a click: the card's page opens.
-    Accessible.onPressAction: view.openCard()
+    // Its press acts as a click where a click would reach it: the card's page opens.
+    Accessible.onPressAction: if (PointerReach.reaches(view)) view.openCard()
 
     function openCard() {
         if (view.router && view.card)
@@ -78,6 +78,7 @@ Item {
                 anchors.bottom: parent.bottom
                 anchors.margins: 8
                 source: view.source
+                title: view.card ? view.card.title : ""
                 player: view.player
                 shown: view.current || view.hovering || view.loading
             }

@@ -7,8 +7,9 @@ import Orbel
 // adds nothing of its own: a pressed row looks like a hovered one.
 T.AbstractButton {
     id: control
-    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click.
-    Accessible.onPressAction: if (control.enabled) control.clicked()
+    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click,
+    // and only where a click would reach the control.
+    Accessible.onPressAction: if (PointerReach.reaches(control)) control.clicked()
     padding: 0
     implicitWidth: implicitContentWidth
     implicitHeight: implicitContentHeight

@@ -5,8 +5,9 @@ import Orbel
 // A square icon button with a rounded hover box; `solid` gives it a raised surface instead.
 T.AbstractButton {
     id: control
-    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click.
-    Accessible.onPressAction: if (control.enabled) control.clicked()
+    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click,
+    // and only where a click would reach the control.
+    Accessible.onPressAction: if (PointerReach.reaches(control)) control.clicked()
     property real size: 32
     property bool solid: false
 

@@ -5,8 +5,9 @@ import Orbel
 // A surface capsule with a thin outline (a circle when `round`), 1 pt of room around it.
 T.Button {
     id: control
-    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click.
-    Accessible.onPressAction: if (control.enabled) control.clicked()
+    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click,
+    // and only where a click would reach the control.
+    Accessible.onPressAction: if (PointerReach.reaches(control)) control.clicked()
     property real pillHeight: 32
     property bool round: false
     property color foreground: Theme.zinc900

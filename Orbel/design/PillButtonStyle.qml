@@ -5,8 +5,9 @@ import Orbel
 // A solid capsule: dark on light for the primary action, plain white otherwise.
 T.Button {
     id: control
-    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click.
-    Accessible.onPressAction: if (control.enabled) control.clicked()
+    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click,
+    // and only where a click would reach the control.
+    Accessible.onPressAction: if (PointerReach.reaches(control)) control.clicked()
     property bool primary: false
     property real pillHeight: 32
 

@@ -4,10 +4,14 @@ import Orbel
 // The round play button of a card, bound to one play source. It shows the rotating arrows while
 // that source's tracks load, the equaliser while it plays (a pause symbol under the pointer),
 // and the play symbol otherwise. A click asks the player to play the source from its start;
-// the player pauses or resumes when the source is already current.
+// the player pauses or resumes when the source is already current. Hidden, it takes no clicks
+// (they reach what lies beneath) but is only out of sight for a screen reader, which still finds
+// it, named after what it plays (`title`), and presses it.
 PlainPointerStyle {
     id: button
     property string source
+    // What it plays, for its accessible name.
+    property string title
     // Whether the button shows; hiding fades it out as it sinks 4 points.
     property bool shown: true
     property var player: App.player
@@ -17,20 +21,28 @@ PlainPointerStyle {
     readonly property bool loading: !!player && player.loadingSource !== "" && player.loadingSource === source
 
     hoverEnabled: true
-    enabled: shown
-    opacity: shown ? 1 : 0
-    Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
-    transform: Translate {
-        y: button.shown ? 0 : 4
-        Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
-    }
+    containmentMask: shown ? null : nowhere
+    Accessible.name: Tr.t(playing ? "Mettre en pause %@" : "Lire %@", [title])
 
     onClicked: if (player) player.playSource(source)
 
+    // Contains no point: the hidden button's mask.
+    Item {
+        id: nowhere
+    }
+
     contentItem: Item {
+        objectName: "playFace"
         implicitWidth: 36
         implicitHeight: 36
         scale: button.hovered ? 1.05 : 1
+        // The face fades rather than the button, which a screen reader would then take for gone.
+        opacity: button.shown ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
+        transform: Translate {
+            y: button.shown ? 0 : 4
+            Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
+        }
 
         RoundedShadow {
             anchors.fill: disc

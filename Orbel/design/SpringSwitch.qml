@@ -11,10 +11,12 @@ PlainPointerStyle {
     checkable: false
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
-    Accessible.checked: isOn
+    // A screen reader reads the button's own `checked`, which the template hands over in place
+    // of `Accessible.checked`: it follows `isOn` (a click does not flip it, `isOn` flips).
+    checked: isOn
     Accessible.description: isOn ? "1" : "0"
-    // A screen reader's toggle flips it as a click does.
-    Accessible.onToggleAction: if (control.enabled) control.clicked()
+    // A screen reader's toggle flips it as a click does, where a click would reach it.
+    Accessible.onToggleAction: if (PointerReach.reaches(control)) control.clicked()
 
     onClicked: {
         isOn = !isOn

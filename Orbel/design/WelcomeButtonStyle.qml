@@ -6,8 +6,9 @@ import Orbel
 // not. The label may be replaced by any item through contentItem (a ShimmerText while busy).
 T.Button {
     id: control
-    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click.
-    Accessible.onPressAction: if (control.enabled) control.clicked()
+    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click,
+    // and only where a click would reach the control.
+    Accessible.onPressAction: if (PointerReach.reaches(control)) control.clicked()
     property bool prominent: true
 
     leftPadding: 18

@@ -216,12 +216,20 @@ Rectangle {
                     opacity: distance === 0 ? 1 : distance === 1 ? 0.4 : 0.2
                     scale: distance === 0 ? 1.04 : 1
                     transformOrigin: Item.Left
-                    Accessible.role: Accessible.StaticText
+                    // A line with a start seeks there when tapped; a screen reader reads it as a
+                    // button whose press seeks the same way, where a tap would reach it.
+                    readonly property bool seeks: modelData.start !== undefined
+                    function seek() {
+                        if (row.seeks && view.player)
+                            view.player.seekTo(row.modelData.start)
+                    }
+                    Accessible.role: seeks ? Accessible.Button : Accessible.StaticText
                     Accessible.name: text
+                    Accessible.onPressAction: if (PointerReach.reaches(row)) row.seek()
                     Behavior on opacity { LyricsEase { reduced: UserDefaults.reduceMotion } }
                     Behavior on scale { LyricsEase { reduced: UserDefaults.reduceMotion } }
                     TapHandler {
-                        onTapped: if (row.modelData.start !== undefined && view.player) view.player.seekTo(row.modelData.start)
+                        onTapped: row.seek()
                     }
                 }
             }

@@ -4,7 +4,8 @@ import Orbel
 // The full-screen lyrics' scrubber, white on the dark backdrop: a bar filled to the track's
 // progress, and the elapsed and remaining times. Dragging anywhere on the bar moves only the bar
 // and the times; the player seeks once, where the drag ends. Without a current track it ignores
-// drags, and both times read zero. `k` scales it.
+// drags, and both times read zero. `k` scales it. A screen reader reads the bar as a slider of
+// the position and steps it a few seconds at a time, where a click would reach it.
 Column {
     id: scrubber
     property real k: 1
@@ -26,6 +27,21 @@ Column {
         objectName: "scrubberBar"
         width: parent.width
         height: 16 * scrubber.k
+        enabled: scrubber.hasTrack
+
+        // The slider a screen reader reads: seconds from 0 to the track's length. The value is
+        // read-only, so that a screen reader cannot write over it.
+        readonly property real value: scrubber.value
+        readonly property real minimumValue: 0
+        readonly property real maximumValue: scrubber.duration
+        Accessible.role: Accessible.Slider
+        Accessible.name: Tr.t("Position")
+        Accessible.description: Tr.t("%@ sur %@", [Format.formatDuration(scrubber.value), Format.formatDuration(scrubber.duration)])
+        Accessible.onIncreaseAction: if (PointerReach.reaches(bar)) bar.step(1)
+        Accessible.onDecreaseAction: if (PointerReach.reaches(bar)) bar.step(-1)
+        function step(direction) {
+            scrubber.player.seekTo(Math.max(0, Math.min(scrubber.value + 5 * direction, scrubber.duration)))
+        }
 
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
@@ -45,7 +61,6 @@ Column {
 
         MouseArea {
             anchors.fill: parent
-            enabled: scrubber.hasTrack
             preventStealing: true
             function at(x) { return scrubber.total * Math.max(0, Math.min(1, x / bar.width)) }
             onPressed: (mouse) => scrubber.scrubbing = at(mouse.x)

@@ -211,6 +211,13 @@ Item {
                         width: parent.width - mute.width - parent.spacing
                         fraction: panel.player ? panel.player.volume : 0
                         onScrubbed: fraction => panel.player.volume = fraction
+                        Accessible.name: Tr.t("Volume")
+                        amount: Math.round(fraction * 100)
+                        maximumValue: 100
+                        valueText: Tr.t("%@ %", [amount])
+                        // A screen reader's step moves it a few per cent.
+                        onStepped: direction => panel.player.volume
+                            = Math.max(0, Math.min(1, Math.round(fraction * 100 + 5 * direction) / 100))
                     }
                 }
 

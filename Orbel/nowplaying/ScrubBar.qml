@@ -6,11 +6,29 @@ import Orbel
 // it once more with `ended` true. The bar never moves itself: the caller passes the new
 // fraction back. Hovering or dragging an enabled bar thickens it and shows the knob; only the
 // pointer entering or leaving animates that change.
+// A screen reader reads the bar as a slider (its name is the caller's) standing at `amount`
+// between `minimumValue` and `maximumValue`, in the caller's units, and says `valueText`; its
+// increase and decrease actions report `stepped(1)` and `stepped(-1)`, for the caller to move
+// by a step, where a click would reach the bar.
 Item {
     id: bar
 
     property real fraction: 0
     signal scrubbed(real fraction, bool ended)
+
+    property real amount: fraction
+    property real minimumValue: 0
+    property real maximumValue: 1
+    property string valueText
+    signal stepped(int direction)
+    // What the accessibility layer reads as the slider's value. Read-only: a screen reader's
+    // request to set it would otherwise write over the caller's binding.
+    readonly property real value: amount
+
+    Accessible.role: Accessible.Slider
+    Accessible.description: valueText
+    Accessible.onIncreaseAction: if (PointerReach.reaches(bar)) bar.stepped(1)
+    Accessible.onDecreaseAction: if (PointerReach.reaches(bar)) bar.stepped(-1)
 
     readonly property bool hovering: hover.hovered
     property bool dragging: false

@@ -66,6 +66,12 @@ Column {
         width: scrubber.width
         fraction: scrubber.scrubbing !== undefined ? scrubber.fraction : scrubber.drawnFraction
         enabled: scrubber.hasTrack
+        Accessible.name: Tr.t("Position")
+        amount: scrubber.shown
+        maximumValue: scrubber.duration
+        valueText: Tr.t("%@ sur %@", [Format.formatDuration(scrubber.shown), Format.formatDuration(scrubber.duration)])
+        // A screen reader's step seeks a few seconds at once.
+        onStepped: direction => scrubber.player.seekTo(Math.max(0, Math.min(scrubber.shown + 5 * direction, scrubber.duration)))
         onScrubbed: (fraction, ended) => {
             if (ended) {
                 scrubber.player.seekTo(fraction * scrubber.total)

@@ -2,17 +2,16 @@ import QtQuick
 import Orbel
 
 // One record style of the vinyl step: its record, still, and its name on a light tile; the chosen
-// tile is white with a dark 2-point edge. The artwork style shows the sample cover.
-PlainPointerStyle {
+// tile is white with a dark 2-point edge. The artwork style shows the sample cover. A screen
+// reader reads the styles as a choice of one, the chosen one checked.
+ChoicePointerStyle {
     id: tile
     property var vinyl
     property bool selected: false
 
     objectName: "vinylTile-" + (vinyl ? vinyl.id : "")
-    Accessible.role: Accessible.Button
+    checked: selected
     Accessible.name: vinyl ? vinyl.name : ""
-    Accessible.checkable: true
-    Accessible.checked: selected
 
     contentItem: Rectangle {
         radius: 14

@@ -7,8 +7,9 @@ import Orbel
 // highlight under the pointer. The whole row takes the click (`clicked`).
 T.AbstractButton {
     id: row
-    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click.
-    Accessible.onPressAction: if (row.enabled) row.clicked()
+    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click,
+    // and only where a click would reach the control.
+    Accessible.onPressAction: if (PointerReach.reaches(row)) row.clicked()
     property string title
     property string symbol
     property string trailingSymbol

@@ -7,8 +7,9 @@ import Orbel
 // closes the choices; the menu stays open.
 T.AbstractButton {
     id: row
-    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click.
-    Accessible.onPressAction: if (row.enabled) row.clicked()
+    // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click,
+    // and only where a click would reach the control.
+    Accessible.onPressAction: if (PointerReach.reaches(row)) row.clicked()
     property string link
     property var actions
     property bool choosing: false

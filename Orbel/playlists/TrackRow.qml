@@ -23,8 +23,8 @@ Item {
     // A screen reader reads the row as a button with its title and artists.
     Accessible.role: Accessible.Button
     Accessible.name: track ? track.title + ", " + track.artist : ""
-    // Its press acts as a click.
-    Accessible.onPressAction: row.activate()
+    // Its press acts as a click, where a click would reach it.
+    Accessible.onPressAction: if (PointerReach.reaches(row)) row.activate()
 
     function activate() {
         if (row.current && row.player)

@@ -4,8 +4,9 @@ import Orbel
 // One record style on the settings page: a still preview of its record, drawn by the turntable's
 // own disc, with its name and description. The style in use carries "Sur la platine" over the
 // preview's corner and a dark 2-point border; under the pointer the card turns white with a
-// darker edge. A click anywhere on the card, corners included, runs `choose`.
-PlainPointerStyle {
+// darker edge. A click anywhere on the card, corners included, runs `choose`. A screen reader
+// reads the styles as a choice of one, the style in use checked.
+ChoicePointerStyle {
     id: option
     property var vinyl
     property bool selected: false
@@ -19,11 +20,9 @@ PlainPointerStyle {
     hoverEnabled: true
     implicitWidth: 116
     implicitHeight: card.implicitHeight
-    Accessible.role: Accessible.Button
+    checked: selected
     Accessible.name: vinyl ? vinyl.name : ""
     Accessible.description: vinyl ? vinyl.description : ""
-    Accessible.checkable: true
-    Accessible.checked: selected
     onClicked: choose()
 
     contentItem: Rectangle {

@@ -118,6 +118,8 @@ Item {
             hoverEnabled: true
             preventStealing: true
             onWheel: wheel => wheel.accepted = true
+            // A screen reader's press does not reach the columns either.
+            Component.onCompleted: PointerReach.addBlocker(this)
         }
     }
 

@@ -24,6 +24,8 @@ Item {
         acceptedButtons: Qt.AllButtons
         hoverEnabled: true
         onWheel: wheel => wheel.accepted = true
+        // Nor does a screen reader's press.
+        Component.onCompleted: PointerReach.addBlocker(this)
     }
     Rectangle {
         anchors.fill: parent

@@ -200,6 +200,8 @@ Item {
         visible: sidebar.menuOpen
         acceptedButtons: Qt.AllButtons
         onClicked: sidebar.menuOpen = false
+        // A screen reader's press on a row beneath it does not act either.
+        Component.onCompleted: PointerReach.addBlocker(this)
     }
 
     // Escape closes the menu when the key reaches the sidebar: the menu takes the keyboard when it

@@ -24,9 +24,25 @@ QList<AtspiNode> atspiTree(const QString &sessionBusAddress, const QString &appN
 bool atspiDoAction(const QString &sessionBusAddress, const QString &appName, const QString &name, const QString &role,
                    const QString &action, QString *error);
 
-// The AT-SPI states of the first showing node of the application named `name` (and of `role`
-// when given): bit n is AT-SPI's state n (4 checked, 25 showing). None when there is no such
-// node; `error` says why.
-std::optional<quint64> atspiStates(const QString &sessionBusAddress, const QString &appName, const QString &name,
-                                   const QString &role, QString *error);
-inline constexpr int atspiStateChecked = 4;
+// What a screen reader reads of one node besides its name and role.
+struct AtspiDetails
+{
+    QString name;
+    QString role;
+    QString description;
+    // As GetActions names them: "Press", "Toggle", "Increase"…
+    QStringList actions;
+    // AT-SPI's states "checked" and "enabled".
+    bool checked = false;
+    bool enabled = false;
+    // The value interface (a slider's), when the node has one.
+    bool hasValue = false;
+    double value = 0;
+    double minimum = 0;
+    double maximum = 0;
+};
+
+// The first showing node of the application named `name` (and of `role` when given, as
+// GetRoleName says it); none when there is no such node, with `error` saying why.
+std::optional<AtspiDetails> atspiDetails(const QString &sessionBusAddress, const QString &appName, const QString &name,
+                                         const QString &role, QString *error);

@@ -506,10 +506,10 @@ void WidgetHostTest::screenReaderDrivesTheHostProgram()
         });
     };
     const auto checked = [&](const QString &name) -> std::optional<bool> {
-        std::optional<quint64> states;
-        if (!retried([&] { return (states = atspiStates(bus, app, name, QStringLiteral("check box"), &error)).has_value(); }))
+        std::optional<AtspiDetails> details;
+        if (!retried([&] { return (details = atspiDetails(bus, app, name, QStringLiteral("check box"), &error)).has_value(); }))
             return std::nullopt;
-        return bool(*states & (quint64(1) << atspiStateChecked));
+        return details->checked;
     };
     const auto heard = [&](const QStringList &commands) {
         return retried([&] { return ears.heard == commands; });

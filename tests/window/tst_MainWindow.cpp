@@ -4,6 +4,7 @@
 #include "common/AtspiTree.h"
 
 #include "common/Screenshots.h"
+#include "design/Format.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,79 @@ QString firstPlaylistTitle(const Standin &standin)
     return playlists.isEmpty() ? QString() : playlists.first().value("title").toString();
 }
 
+// A screen reader on the app's accessibility tree. The tree fills as views come on screen, so
+// each look-up and action is tried for a while. An action that the node performs but that the
+// app turns down (behind a blocker) still counts as done: what it did is the caller's to check.
+class ScreenReader
+{
+public:
+    explicit ScreenReader(QString address) : m_address(std::move(address)) {}
+
+    bool act(const QString &name, const QString &role, const QString &action = QStringLiteral("Press")) const
+    {
+        QString error;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (atspiDoAction(m_address, QStringLiteral("Orbel"), name, role, action, &error))
+                return true;
+            QTest::qWait(500);
+        }
+        qWarning("%s %s: %s", qPrintable(action), qPrintable(name), qPrintable(error));
+        return false;
+    }
+
+    std::optional<AtspiDetails> read(const QString &name, const QString &role) const
+    {
+        QString error;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (const std::optional<AtspiDetails> details = atspiDetails(m_address, QStringLiteral("Orbel"), name, role, &error))
+                return details;
+            QTest::qWait(500);
+        }
+        qWarning("%s: %s", qPrintable(name), qPrintable(error));
+        return std::nullopt;
+    }
+
+    // The name of the first node `wanted` takes; empty when none comes.
+    QString firstNamed(const std::function<bool(const AtspiNode &)> &wanted) const
+    {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            QString error;
+            const QList<AtspiNode> tree = atspiTree(m_address, QStringLiteral("Orbel"), &error);
+            const auto found = std::find_if(tree.cbegin(), tree.cend(), wanted);
+            if (found != tree.cend())
+                return found->name;
+            QTest::qWait(500);
+        }
+        return QString();
+    }
+
+private:
+    QString m_address;
+};
+
+// Whether the app's route comes to read `route` within a few seconds.
+bool routeBecomes(AppRun &app, const QByteArray &route)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (app.route() == route)
+            return true;
+        QTest::qWait(100);
+    }
+    qWarning("route: %s", app.route().constData());
+    return false;
+}
+
+// Whether the app's route still reads `route` a moment later: a press that was turned down
+// changes nothing, so give a wrong one the time to act.
+bool routeStays(AppRun &app, const QByteArray &route)
+{
+    QTest::qWait(700);
+    const QByteArray now = app.route();
+    if (now != route)
+        qWarning("route: %s", now.constData());
+    return now == route;
+}
+
 } // namespace
 
 class MainWindowTest : public AppFixture
@@ -53,6 +127,8 @@ private slots:
     void screenReadersReachEveryView_data();
     void screenReadersReachEveryView();
     void screenReaderPressActsAsAClick();
+    void screenReaderReachesPointerOnlyControls();
+    void screenReaderPressStopsWhereAClickDoes();
     void screenshots_data();
     void screenshots();
 };
@@ -263,6 +339,187 @@ void MainWindowTest::screenReaderPressActsAsAClick()
     QVERIFY(!app.storedSettings().contains(QStringLiteral("reduceMotion")));
     QVERIFY(press(QStringLiteral("Réduire les animations"), QString(), QStringLiteral("Toggle")));
     QTRY_COMPARE_WITH_TIMEOUT(app.storedSettings().value(QStringLiteral("reduceMotion")), QJsonValue(true), 10000);
+}
+
+// What only the pointer reached before, through AT-SPI: a card's play button (hidden until the
+// pointer comes) named after what it plays, the volume and position bars as sliders with their
+// values and steps, a switch's state and the record style in use read as checked, a line of the
+// full-screen lyrics that seeks, and the full-screen scrubber's step.
+void MainWindowTest::screenReaderReachesPointerOnlyControls()
+{
+    // Reduced motion on from the start: a switch that starts on.
+    QJsonObject settings = mainWindowSettings();
+    settings.insert(QStringLiteral("reduceMotion"), true);
+    AppRun app(standin(), settings,
+               {QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"), QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.reaches("main"));
+    QVERIFY(app.libraryLoaded());
+    const ScreenReader reader(app.busAddress(10000));
+
+    // A card's play button, with no pointer over its card: it plays the card's list, and the
+    // listen page stays (the card's page does not open).
+    const QString play = reader.firstNamed([](const AtspiNode &node) {
+        return node.role == QLatin1String("push button") && node.name.startsWith(QLatin1String("Lire "));
+    });
+    QVERIFY2(!play.isEmpty(), "no card play button named after what it plays");
+    const QString title = play.mid(5);
+    QVERIFY(reader.act(play, QStringLiteral("push button")));
+    QVERIFY(app.waitShown("sourceBadge"));
+    QVERIFY(!reader.firstNamed([&](const AtspiNode &node) { return node.name == QStringLiteral("Mettre en pause ") + title; })
+                 .isEmpty());
+    QCOMPARE(app.route(), QByteArray("route Listen|Écouter"));
+
+    // The volume bar: a slider in per cent, which an increase moves 5 up.
+    std::optional<AtspiDetails> volume = reader.read(QStringLiteral("Volume"), QStringLiteral("slider"));
+    QVERIFY(volume);
+    QVERIFY(volume->hasValue);
+    QCOMPARE(volume->value, 70.0);
+    QCOMPARE(volume->minimum, 0.0);
+    QCOMPARE(volume->maximum, 100.0);
+    QCOMPARE(volume->description, QStringLiteral("70 %"));
+    QVERIFY2(volume->actions.contains(QStringLiteral("Increase")) && volume->actions.contains(QStringLiteral("Decrease")),
+             qPrintable(volume->actions.join(' ')));
+    QVERIFY(reader.act(QStringLiteral("Volume"), QStringLiteral("slider"), QStringLiteral("Increase")));
+    volume = reader.read(QStringLiteral("Volume"), QStringLiteral("slider"));
+    QVERIFY(volume);
+    QCOMPARE(volume->value, 75.0);
+    QCOMPARE(volume->description, QStringLiteral("75 %"));
+
+    // The position bar, paused so that it keeps still: seconds up to the track's length, as
+    // text too, and an increase seeks 5 s on.
+    QVERIFY(reader.act(QStringLiteral("Pause"), QStringLiteral("push button")));
+    QVERIFY(!reader.firstNamed([](const AtspiNode &node) { return node.name == QLatin1String("Lecture"); }).isEmpty());
+    std::optional<AtspiDetails> position = reader.read(QStringLiteral("Position"), QStringLiteral("slider"));
+    QVERIFY(position);
+    QVERIFY(position->hasValue);
+    QVERIFY2(position->maximum > 10, qPrintable(QString::number(position->maximum)));
+    QCOMPARE(position->minimum, 0.0);
+    QCOMPARE(position->description, QStringLiteral("%1 sur %2").arg(Format::duration(position->value),
+                                                                     Format::duration(position->maximum)));
+    const double before = position->value;
+    QVERIFY(reader.act(QStringLiteral("Position"), QStringLiteral("slider"), QStringLiteral("Increase")));
+    position = reader.read(QStringLiteral("Position"), QStringLiteral("slider"));
+    QVERIFY(position);
+    QVERIFY2(qAbs(position->value - (before + 5)) < 0.01, qPrintable(QString::number(position->value)));
+
+    // The settings: a switch reads as checked while on, from the start.
+    app.send("key Ctrl+,");
+    QCOMPARE(app.waitFor("key", 5000), QByteArray("keyed"));
+    const QString reduceMotion = QStringLiteral("Réduire les animations");
+    std::optional<AtspiDetails> reduced = reader.read(reduceMotion, QStringLiteral("push button"));
+    QVERIFY(reduced);
+    QVERIFY(reduced->checked);
+    QVERIFY(reader.act(reduceMotion, QStringLiteral("push button"), QStringLiteral("Toggle")));
+    QTRY_COMPARE_WITH_TIMEOUT(app.storedSettings().value(QStringLiteral("reduceMotion")), QJsonValue(false), 10000);
+    reduced = reader.read(reduceMotion, QStringLiteral("push button"));
+    QVERIFY(reduced);
+    QVERIFY(!reduced->checked);
+
+    // The record styles: the one in use reads as checked, and a press moves the check to the
+    // style pressed.
+    std::optional<AtspiDetails> classic = reader.read(QStringLiteral("Classique"), QStringLiteral("radio button"));
+    std::optional<AtspiDetails> zebra = reader.read(QStringLiteral("Zèbre"), QStringLiteral("radio button"));
+    QVERIFY(classic && zebra);
+    QVERIFY(classic->checked);
+    QVERIFY(!zebra->checked);
+    QVERIFY(reader.act(QStringLiteral("Zèbre"), QStringLiteral("radio button")));
+    QTRY_COMPARE_WITH_TIMEOUT(app.storedSettings().value(QStringLiteral("vinyl")), QJsonValue("zebra"), 10000);
+    classic = reader.read(QStringLiteral("Classique"), QStringLiteral("radio button"));
+    zebra = reader.read(QStringLiteral("Zèbre"), QStringLiteral("radio button"));
+    QVERIFY(classic && zebra);
+    QVERIFY(!classic->checked);
+    QVERIFY(zebra->checked);
+
+    // Full-screen lyrics: a timed line seeks to its start, as a tap does.
+    app.send("lyrics");
+    QVERIFY(app.waitShown("lyricsRow3"));
+    const QString line = app.text("lyricsRow3");
+    QVERIFY(!line.isEmpty());
+    QVERIFY(reader.act(line, QStringLiteral("push button")));
+    // The line pressed is the first of that text the tree holds: its start is one of theirs.
+    QTest::qWait(300);
+    position = reader.read(QStringLiteral("Position"), QStringLiteral("slider"));
+    QVERIFY(position);
+    bool atALine = false;
+    for (int row = 0; row < 40 && !atALine; ++row) {
+        const QByteArray name = "lyricsRow" + QByteArray::number(row);
+        if (app.text(name) != line)
+            continue;
+        app.send("value " + name + " modelData.start");
+        const QByteArray start = app.waitFor("value", 5000).mid(6);
+        atALine = qAbs(start.toDouble() - position->value) < 0.01;
+    }
+    QVERIFY2(atALine, qPrintable(QString::number(position->value)));
+
+    // The full-screen scrubber steps 5 s on. Its controls take no click once the pointer has
+    // rested a few seconds, nor a screen reader's press then: the pointer moves first.
+    const double atLine = position->value;
+    bool stepped = false;
+    for (int attempt = 0; attempt < 5 && !stepped; ++attempt) {
+        app.send("hover lyricsDeck");
+        QCOMPARE(app.waitFor("hover", 5000), QByteArray("hovered"));
+        QVERIFY(reader.act(QStringLiteral("Position"), QStringLiteral("slider"), QStringLiteral("Increase")));
+        position = reader.read(QStringLiteral("Position"), QStringLiteral("slider"));
+        QVERIFY(position);
+        stepped = qAbs(position->value - (atLine + 5)) < 0.01;
+    }
+    QVERIFY2(stepped, qPrintable(QString::number(position->value)));
+}
+
+// A screen reader's press acts only where a click would: not on what the sidebar's open menu,
+// the add-track sheet or the playback failure alert covers, while the controls over them act.
+void MainWindowTest::screenReaderPressStopsWhereAClickDoes()
+{
+    // A window as tall as the screen, so that a playlist's last line ("Ajouter un titre") shows:
+    // a screen reader acts on what shows.
+    QJsonObject settings = mainWindowSettings();
+    settings.insert(QStringLiteral("OrbelMainWindow"), QJsonObject{{"x", 0}, {"y", 0}, {"width", 1440}, {"height", 1200}});
+    AppRun app(standin(), settings,
+               {QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"), QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.reaches("main"));
+    QVERIFY(app.libraryLoaded());
+    const ScreenReader reader(app.busAddress(10000));
+    const QByteArray listen("route Listen|Écouter");
+    QCOMPARE(app.route(), listen);
+    const QString explore = QStringLiteral("Explorer");
+    const QString button = QStringLiteral("push button");
+
+    // The sidebar's menu is open: its rows are under the area that closes it.
+    app.send("click sidebarMenuButton");
+    QCOMPARE(app.waitFor("click", 5000), QByteArray("clicked"));
+    QVERIFY(app.waitShown("sidebarMenuPanel"));
+    QVERIFY(reader.act(explore, button));
+    QVERIFY(routeStays(app, listen));
+    QVERIFY(app.clickWhenShown("menuDismissArea"));
+
+    // The add-track sheet of the library's first playlist (one of the user's own) is open.
+    const QString playlist = firstPlaylistTitle(standin());
+    QVERIFY(reader.act(playlist, button));
+    const QByteArray playlistRoute = "route Collection|Playlists|" + playlist.toUtf8();
+    QVERIFY(routeBecomes(app, playlistRoute));
+    QVERIFY(reader.act(QStringLiteral("Ajouter un titre"), button));
+    QVERIFY(app.waitShown("addTrackField"));
+    QVERIFY(reader.act(explore, button));
+    QVERIFY(routeStays(app, playlistRoute));
+    QVERIFY(reader.act(QStringLiteral("Terminé"), button));
+    QTRY_VERIFY_WITH_TIMEOUT(!app.shows("addTrackField"), 5000);
+    QVERIFY(reader.act(QStringLiteral("Écouter"), button));
+    QVERIFY(routeBecomes(app, listen));
+
+    // A card's list cannot be fetched: the playback failure alert is up.
+    standin().fault(QStringLiteral("backend"), "GET", "/api/mobile/tracks", 500);
+    const QString play = reader.firstNamed([](const AtspiNode &node) {
+        return node.role == QLatin1String("push button") && node.name.startsWith(QLatin1String("Lire "));
+    });
+    QVERIFY(!play.isEmpty());
+    QVERIFY(reader.act(play, button));
+    QVERIFY(app.waitShown("alertBox"));
+    QVERIFY(reader.act(explore, button));
+    QVERIFY(routeStays(app, listen));
+    QVERIFY(reader.act(QStringLiteral("OK"), button));
+    QTRY_VERIFY_WITH_TIMEOUT(!app.shows("alertBox"), 5000);
+    QVERIFY(reader.act(explore, button));
+    QVERIFY(routeBecomes(app, "route Explore|Explorer"));
 }
 
 void MainWindowTest::screenshots_data()

@@ -44,7 +44,7 @@ Item {
             const made = makeCard()
             mouseMove(made.view, 20, 20)
             tryCompare(made.button, "shown", true)
-            tryCompare(made.button, "opacity", 1)
+            tryCompare(findChild(made.button, "playFace"), "opacity", 1)
             mouseClick(made.button)
             compare(made.player.calls, ["play spotify:playlist:p1"])
             compare(made.router.route.kind, Route.Listen)

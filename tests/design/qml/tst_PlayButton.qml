@@ -71,8 +71,9 @@ Item {
         function test_hidden_button_is_transparent_lower_and_ignores_clicks() {
             const made = make("a")
             made.button.shown = false
-            tryCompare(made.button, "opacity", 0)
-            compare(made.button.transform[0].y, 4)
+            const face = findChild(made.button, "playFace")
+            tryCompare(face, "opacity", 0)
+            compare(face.transform[0].y, 4)
             mouseClick(made.button)
             compare(made.player.calls, [])
         }
