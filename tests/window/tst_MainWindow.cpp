@@ -401,8 +401,8 @@ void MainWindowTest::smallestWindowScreenshots_data()
 
 // PNGs of the window at its smallest (1100 × 680) for people to look at: the listen page's
 // greeting beside the cover, the liked songs' credits in their narrow column, a track menu and
-// the queue opened from under the pointer (no tip over them), and the add-track sheet of an
-// empty playlist over the page it dims.
+// the queue opened from under the pointer (no tip over them), a switch of the settings turned
+// on, and the add-track sheet of an empty playlist over the page it dims.
 void MainWindowTest::smallestWindowScreenshots()
 {
     QFETCH(QString, scheme);
@@ -456,6 +456,15 @@ void MainWindowTest::smallestWindowScreenshots()
         QCOMPARE(app.waitFor("key", 5000), QByteArray("keyed"));
         QTRY_VERIFY_WITH_TIMEOUT(!app.shows(menu.menu), 5000);
     }
+
+    // The settings, with a switch on (motion is reduced for the run anyway).
+    app.send("key Ctrl+,");
+    QCOMPARE(app.waitFor("key", 5000), QByteArray("keyed"));
+    QVERIFY(app.waitShown("settingsPage"));
+    QVERIFY(app.clickWhenShown("reduceMotionSwitch"));
+    pointerAway();
+    QTest::qWait(800);
+    grab(QStringLiteral("smallest-settings"));
 
     QVERIFY(app.clickWhenShown("playlistRow"));
     QVERIFY(app.clickWhenShown("addRow"));
