@@ -50,9 +50,11 @@ PlainPointerStyle {
             height: 20
             radius: 7
             y: 3
+            objectName: "switchKnob"
             x: control.isOn ? track.width - width - 3 : 3
-            // On the light track of the dark appearance a white knob would vanish.
-            color: control.isOn && Theme.dark ? Theme.nearBlack : "white"
+            // White in both appearances and both states; its shadow sets it off the light track
+            // of the dark appearance.
+            color: Theme.white
             Behavior on x {
                 enabled: !Theme.systemReduceMotion
                 SpringAnimation { spring: 6; damping: 0.38; epsilon: 0.2 }

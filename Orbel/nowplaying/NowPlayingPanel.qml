@@ -236,10 +236,17 @@ Item {
                             objectName: "queueButton"
                             symbol: "list.bullet"
                             tip: Tr.t("File d'attente")
+                            tipShown: !panel.queueOpen
                             solid: panel.queueOpen
                             tint: panel.queueOpen ? Theme.zinc900 : Theme.zinc[600]
                             onClicked: panel.queueOpen = !panel.queueOpen
 
+                            // The queue takes the keyboard while it shows: Escape closes it and
+                            // gives the keyboard back to what held it. Escape is its own key
+                            // handler's, not the popup's close policy: a popup that closes on
+                            // Escape by its policy holds back every window shortcut while it
+                            // shows (Space, Ctrl+K, Ctrl+,). When the keyboard goes elsewhere in
+                            // the window meanwhile (Ctrl+K), the queue closes and leaves it there.
                             Popup {
                                 id: queuePopover
                                 objectName: "queuePopover"
@@ -251,17 +258,54 @@ Item {
                                 padding: 0
                                 modal: false
                                 dim: false
-                                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-                                onClosed: panel.queueOpen = false
+                                focus: true
+                                closePolicy: Popup.CloseOnPressOutsideParent
+                                // What held the keyboard when the queue opened, and whether the
+                                // queue still owes it back (it took it and nothing else did since).
+                                property Item keyboardBefore: null
+                                property bool owesKeyboard: false
+                                readonly property Item keyboardNow: queueButton.Window.activeFocusItem
+                                onAboutToShow: {
+                                    keyboardBefore = keyboardNow
+                                    owesKeyboard = false
+                                }
+                                onClosed: {
+                                    panel.queueOpen = false
+                                    const before = keyboardBefore
+                                    keyboardBefore = null
+                                    if (owesKeyboard && before && before.visible && before.enabled)
+                                        before.forceActiveFocus()
+                                    owesKeyboard = false
+                                }
+                                onKeyboardNowChanged: {
+                                    if (!keyboardNow)
+                                        return
+                                    if (queueContent.activeFocus) {
+                                        owesKeyboard = true
+                                    } else if (opened && panel.queueOpen && keyboardNow !== queueButton.Window.contentItem
+                                               && queueButton.Window.active) {
+                                        owesKeyboard = false
+                                        panel.queueOpen = false
+                                    }
+                                }
                                 background: Rectangle {
                                     radius: 12
                                     color: Theme.surface
                                     border.color: Theme.zinc200
                                     border.width: 1
                                 }
-                                contentItem: Loader {
-                                    active: panel.queueOpen
-                                    sourceComponent: QueueList { player: panel.player }
+                                contentItem: FocusScope {
+                                    id: queueContent
+                                    objectName: "queueContent"
+                                    focus: true
+                                    implicitWidth: queueLoader.implicitWidth
+                                    implicitHeight: queueLoader.implicitHeight
+                                    Keys.onEscapePressed: panel.queueOpen = false
+                                    Loader {
+                                        id: queueLoader
+                                        active: panel.queueOpen
+                                        sourceComponent: QueueList { player: panel.player }
+                                    }
                                 }
                             }
                         }

@@ -17,11 +17,19 @@ PlainPointerStyle {
 
     property bool open: false
     readonly property bool hovering: pointer.hovered
+    // The playlist the open sheet adds to, taken when it opens: while the service's editable
+    // playlists reload, the list above blanks its playlist id for a moment.
+    property string sheetProvider
+    property string sheetPlaylistId
 
     implicitHeight: 56
     hoverEnabled: true
     Accessible.name: Tr.t("Ajouter un titre")
-    onClicked: open = true
+    onClicked: {
+        sheetProvider = card ? card.providerId : ""
+        sheetPlaylistId = playlistId
+        open = true
+    }
 
     onOpenChanged: if (router) router.modalOpen = open
     Component.onDestruction: if (open && router) router.modalOpen = false
@@ -85,13 +93,23 @@ PlainPointerStyle {
         visible: row.open
         closePolicy: Popup.CloseOnEscape
         onClosed: row.open = false
-        background: Item {}
+        // What lies behind is dimmed and the sheet has its edge (a thin border and a shadow) in
+        // both appearances: in the dark one the sheet's surface is the page's own colour.
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.dark ? 0.55 : 0.3) }
+        background: RoundedShadow {
+            radius: 16
+            blur: 40
+            offsetY: 16
+            color: Qt.rgba(0, 0, 0, 0.3)
+        }
         contentItem: Loader {
             active: row.open
             sourceComponent: AddTrackSheet {
                 radius: 16
-                provider: row.card ? row.card.providerId : ""
-                playlistId: row.playlistId
+                border.width: 1
+                border.color: Theme.zinc200
+                provider: row.sheetProvider
+                playlistId: row.sheetPlaylistId
                 onCloseRequested: row.open = false
             }
         }

@@ -67,14 +67,16 @@ Item {
 
         // An empty playlist the user may edit: only the row that adds its first track. The row
         // owns the add-track sheet: once the first track arrives it gives way to the track list,
-        // but stays (hidden) while its sheet is open, so that more tracks can be added.
+        // but stays (hidden) while its sheet is open, so that more tracks can be added. The sheet
+        // stays open whatever happens meanwhile: a create or delete on the same service reloads
+        // its editable playlists, and this playlist is not known as editable until they are in.
         Loader {
             id: emptyAddRow
             objectName: "emptyAddRow"
             width: column.width
-            active: page.showsList && collection.editable
-                    && (page.trackCount === 0 || (!!emptyAddRow.item && emptyAddRow.item.sheetOpen))
-            visible: active && page.trackCount === 0
+            readonly property bool sheetOpen: !!item && item.sheetOpen
+            active: sheetOpen || (page.showsList && collection.editable && page.trackCount === 0)
+            visible: active && page.showsList && collection.editable && page.trackCount === 0
             sourceComponent: Item {
                 readonly property bool sheetOpen: addRow.open
                 width: column.width

@@ -19,6 +19,10 @@ Item {
 
     readonly property alias carousel: heroModel
     readonly property var slide: heroModel.current
+    // The width the date line and the greeting may take: the panel's, less the cover's column
+    // when a slide shows a cover.
+    readonly property bool anyCover: heroModel.slides.some(s => s.hasArtwork)
+    readonly property real textRoom: Math.max(0, width - 64 - (anyCover ? 176 + 24 : 0))
     readonly property bool slidePlaying: !!player && slide.hasCard && player.source === slide.card.source
                                          && player.isPlaying
     // The colour around the panel: its rounded corners are painted in it.
@@ -179,6 +183,7 @@ Item {
             model: heroModel.slides
             delegate: Item {
                 id: cover
+                objectName: "heroCover"
                 required property var modelData
                 required property int index
                 readonly property bool isActive: index === heroModel.active
@@ -225,14 +230,27 @@ Item {
             }
         }
 
+        // The date line and the greeting keep clear of the cover: when any slide has one, they
+        // end 24 points before it. A greeting too wide for that room at 48 points takes a smaller
+        // size, down to 28 points, and past that wraps onto a second line; the date line wraps too.
+        TextMetrics {
+            id: greetingAt48
+            text: heroModel.greeting
+            font.family: Theme.fontFamily
+            font.pixelSize: 48
+            font.weight: Font.DemiBold
+            font.letterSpacing: -1.4
+        }
         Text {
             id: dateLine
             objectName: "dateLine"
             x: 32
             y: 32
-            width: panel.width - 64
+            width: hero.textRoom
             text: heroModel.dateLine
             textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             font.family: Theme.fontFamily
             font.pixelSize: 14
@@ -246,14 +264,18 @@ Item {
             x: 32
             anchors.top: dateLine.bottom
             topPadding: 2
-            width: panel.width - 64
+            width: hero.textRoom
+            readonly property real size: greetingAt48.advanceWidth <= width ? 48
+                : Math.max(28, Math.floor(48 * (width - 4) / greetingAt48.advanceWidth))
             text: heroModel.greeting
             textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             font.family: Theme.fontFamily
-            font.pixelSize: 48
+            font.pixelSize: size
             font.weight: Font.DemiBold
-            font.letterSpacing: -1.4
+            font.letterSpacing: -1.4 * size / 48
             color: Theme.white
             Accessible.role: Accessible.Heading
             Accessible.name: text

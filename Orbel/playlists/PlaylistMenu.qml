@@ -51,9 +51,17 @@ Item {
         pillHeight: 40
         round: true
         foreground: Theme.zinc900
-        ToolTip.visible: hovered
-        ToolTip.text: Tr.t("Plus d'actions")
-        ToolTip.delay: 600
+        // The tip: made while the pointer is over the button, and never while the menu shows
+        // (it would lie over the menu's first row).
+        Loader {
+            active: face.hovered && !modifier.open
+            sourceComponent: PlainToolTip {
+                parent: face
+                visible: true
+                delay: 600
+                text: Tr.t("Plus d'actions")
+            }
+        }
         Accessible.name: Tr.t("Plus d'actions")
         contentItem: Item {
             SymbolIcon {

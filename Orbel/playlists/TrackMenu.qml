@@ -29,9 +29,10 @@ Item {
         contentItem: EllipsisLabel {
             size: 40
         }
-        // The tip names the track: made while the pointer is over the button.
+        // The tip names the track: made while the pointer is over the button, and never while
+        // the menu shows (it would lie over the menu's first row).
         Loader {
-            active: face.hovered && !!button.track
+            active: face.hovered && !!button.track && !modifier.open
             sourceComponent: PlainToolTip {
                 parent: face
                 visible: true

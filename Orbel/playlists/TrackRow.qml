@@ -119,6 +119,7 @@ Item {
                     color: Theme.zinc900
                 }
                 ArtistNames {
+                    objectName: "rowArtistNames"
                     width: parent.width
                     artist: row.track ? row.track.artist : ""
                     font.family: Theme.fontFamily

@@ -205,15 +205,28 @@ Item {
     }
 
     // Escape closes the menu when the key reaches the sidebar: the menu takes the keyboard when it
-    // opens, unless it is in the sidebar already (the search field lets it through meanwhile). An
-    // alert, a popup or a page field that holds the keyboard keeps its Escape.
+    // opens, unless it is in the sidebar already (the search field lets it through meanwhile), and
+    // gives it back when it closes to what held it (a page's field keeps its caret), unless it
+    // went elsewhere meanwhile. An alert, a popup or a page field that holds the keyboard while
+    // the menu is open keeps its Escape.
     Keys.onEscapePressed: event => {
         event.accepted = sidebar.menuOpen
         sidebar.menuOpen = false
     }
+    // What held the keyboard when the menu took it (cleared if it is destroyed meanwhile).
+    property Item keyboardBefore: null
     onMenuOpenChanged: {
-        if (menuOpen && !holdsKeyboard())
-            forceActiveFocus()
+        if (menuOpen) {
+            if (!holdsKeyboard()) {
+                keyboardBefore = Window.activeFocusItem
+                forceActiveFocus()
+            }
+            return
+        }
+        const before = keyboardBefore
+        keyboardBefore = null
+        if (before && Window.activeFocusItem === sidebar && before.visible && before.enabled)
+            before.forceActiveFocus()
     }
     function holdsKeyboard() {
         for (let item = sidebar.Window.activeFocusItem; item; item = item.parent) {

@@ -25,12 +25,15 @@ PlainPointerStyle {
     background: Rectangle {
         objectName: "menuButtonFill"
         radius: 14
-        readonly property bool strong: button.hovered || button.open
-        color: strong ? Qt.alpha(Theme.zinc[300], 0.8) : Qt.alpha(Theme.zinc[200], 0.65)
-        Behavior on color {
-            enabled: !button.hovered
-            ColorAnimation { duration: 180; easing.type: Easing.OutQuad }
-        }
+        readonly property color resting: Qt.alpha(Theme.zinc[200], 0.65)
+        readonly property color strong: Qt.alpha(Theme.zinc[300], 0.8)
+        // 0 closed, 1 open: eases with the menu, so that opening and closing fade the fill in and
+        // out; under the pointer the fill is strong whatever this says.
+        property real openness: button.open ? 1 : 0
+        Behavior on openness { NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
+        color: button.hovered ? strong
+             : Qt.rgba(resting.r + (strong.r - resting.r) * openness, resting.g + (strong.g - resting.g) * openness,
+                       resting.b + (strong.b - resting.b) * openness, resting.a + (strong.a - resting.a) * openness)
     }
 
     contentItem: Item {

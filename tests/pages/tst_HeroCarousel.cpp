@@ -1,5 +1,8 @@
 // The listen page's carousel as a model: its slides from the library, the 0.1 s beat that turns
-// them, what stops the beat, a slide list that shrinks under it, and the greeting and date line.
+// them, what stops the beat, a slide list that shrinks under it, and the greeting and date line;
+// and, drawn, a greeting that keeps clear of the cover.
+#include "DiscoveryFixture.h"
+
 #include "core/Defaults.h"
 #include "core/LibraryCard.h"
 #include "pages/HeroCarousel.h"
@@ -82,6 +85,8 @@ private slots:
     void greeting();
     void dateLine_data();
     void dateLine();
+    void greetingKeepsClearOfTheCover_data();
+    void greetingKeepsClearOfTheCover();
 };
 
 void HeroCarouselTest::slides_data()
@@ -372,5 +377,58 @@ void HeroCarouselTest::dateLine()
     QCOMPARE(HeroCarousel::dateLineFor(date, english), line);
 }
 
-QTEST_GUILESS_MAIN(HeroCarouselTest)
+void HeroCarouselTest::greetingKeepsClearOfTheCover_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("hour");
+    // The page is 444 points wide in the window at its smallest (1100 points), 784 at 1440.
+    for (const int width : {444, 784}) {
+        for (const QString language : {"fr", "en"}) {
+            for (const int hour : {9, 15, 21})
+                QTest::addRow("%d wide, %s, %02d:00", width, qPrintable(language), hour) << width << language << hour;
+        }
+    }
+}
+
+// With covers in the slides, the date line and the greeting end at least 24 points before the
+// cover's left edge, whole: a long greeting takes smaller type or a second line.
+void HeroCarouselTest::greetingKeepsClearOfTheCover()
+{
+    QFETCH(int, width);
+    QFETCH(QString, language);
+    QFETCH(int, hour);
+    Defaults::standard().setValue(QStringLiteral("language"), language);
+    PageWindow window;
+    QQuickItem *hero = window.make("Hero { running: false; reduceMotion: true }");
+    QVERIFY(hero);
+    hero->setWidth(width);
+    hero->setProperty("recentAlbums", QVariantList{QVariant::fromValue(card("album", "a1", "A", "Artist", cover)),
+                                                   QVariant::fromValue(card("album", "a2", "B", "Artist", cover))});
+    auto *carousel = hero->findChild<HeroCarousel *>();
+    QVERIFY(carousel);
+    // A Wednesday in September: the longest date line in English.
+    carousel->setClock([hour] { return QDateTime(QDate(2025, 9, 24), QTime(hour, 0)); });
+    window.settle();
+
+    QQuickItem *coverItem = nullptr;
+    for (QQuickItem *item : PageWindow::findAll(hero, QStringLiteral("heroCover"))) {
+        if (item->isVisible())
+            coverItem = item;
+    }
+    QVERIFY(coverItem);
+    const qreal coverLeft = coverItem->mapToItem(hero, QPointF()).x();
+    for (const char *name : {"dateLine", "greeting"}) {
+        QQuickItem *text = PageWindow::find(hero, QString::fromLatin1(name));
+        QVERIFY(text);
+        const qreal right = text->mapToItem(hero, QPointF()).x() + text->property("contentWidth").toReal();
+        QVERIFY2(right + 24 <= coverLeft + 0.5,
+                 qPrintable(QStringLiteral("%1 \"%2\" ends at %3, the cover starts at %4")
+                                .arg(name, text->property("text").toString()).arg(right).arg(coverLeft)));
+        QVERIFY2(!text->property("truncated").toBool(), name);
+    }
+    QVERIFY(PageWindow::find(hero, QStringLiteral("greeting"))->property("font").value<QFont>().pixelSize() >= 28);
+}
+
+QTEST_MAIN(HeroCarouselTest)
 #include "tst_HeroCarousel.moc"

@@ -15,6 +15,38 @@
 
 #include <memory>
 
+namespace {
+
+// Clicks a row's menu button until its track menu shows: rows can still move as the page's
+// sections settle, and a click may land beside its target.
+bool openTrackMenu(AppRun &app)
+{
+    for (int click = 0; click < 5; ++click) {
+        if (!app.clickWhenShown("trackMenuButton"))
+            continue;   // none in reach yet
+        for (int wait = 0; wait < 20; ++wait) {
+            if (app.shows("trackMenuCard"))
+                return true;
+            QTest::qWait(100);
+        }
+    }
+    return false;
+}
+
+// The edits the backend received ("/api/playlists" posts), or its reads of the editable
+// playlists, in arrival order.
+QList<RecordedRequest> playlistRequests(const Standin &standin, const QByteArray &method)
+{
+    QList<RecordedRequest> found;
+    for (const RecordedRequest &request : standin.requests(QStringLiteral("backend"))) {
+        if (request.method == method && request.path() == "/api/playlists")
+            found.append(request);
+    }
+    return found;
+}
+
+} // namespace
+
 class MenusInTheAppTest : public AppFixture
 {
     Q_OBJECT
@@ -28,6 +60,7 @@ public:
 
 private slots:
     void likeFromTheTrackMenu();
+    void addTrackSheetOutlastsANewPlaylist();
     void screenshots_data();
     void screenshots();
 };
@@ -52,17 +85,7 @@ void MenusInTheAppTest::likeFromTheTrackMenu()
         return !edits.isEmpty();
     };
     for (int attempt = 0; attempt < 4 && !likes(); ++attempt) {
-        bool opened = false;
-        for (int click = 0; click < 5 && !opened; ++click) {
-            if (!app.clickWhenShown("trackMenuButton"))
-                continue;   // none in reach yet
-            for (int wait = 0; wait < 20 && !opened; ++wait) {
-                opened = app.shows("trackMenuCard");
-                if (!opened)
-                    QTest::qWait(100);
-            }
-        }
-        QVERIFY(opened);
+        QVERIFY(openTrackMenu(app));
         QTest::qWait(500);   // the menu's opening
         QVERIFY(app.clickWhenShown("like"));
         // The menu closes at once, whether the like was hit or the click fell beside it.
@@ -77,6 +100,58 @@ void MenusInTheAppTest::likeFromTheTrackMenu()
     QCOMPARE(body.value("provider").toString(), QStringLiteral("spotify"));
     QCOMPARE(body.value("trackIds").toArray().size(), 1);
     QVERIFY(edits.first().header("Authorization").startsWith("Bearer "));
+    app.send("quit");
+}
+
+// A new playlist made from a track menu reloads the service's editable playlists when the
+// backend answers. The add-track sheet of an empty playlist, opened meanwhile, stays open through
+// that reload with what was typed in it.
+void MenusInTheAppTest::addTrackSheetOutlastsANewPlaylist()
+{
+    // Every track list answers empty, so the user's own first playlist shows only its add row;
+    // the new playlist's answer comes late.
+    standin().fault(QStringLiteral("backend"), "GET", "/api/mobile/tracks", 200, R"({"tracks":[]})");
+    standin().delay(QStringLiteral("backend"), "POST", "/api/playlists", 10000);
+    AppRun app(standin(), mainWindowSettings(), {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.reaches("main"));
+    QVERIFY(app.libraryLoaded());
+
+    // The user's own first playlist, pinned so that it stays the sidebar's first row when the
+    // new playlist joins the list.
+    QVERIFY(app.clickWhenShown("playlistRow"));
+    QVERIFY(app.waitShown("addRow"));
+    QVERIFY(app.clickWhenShown("playlistMenuButton"));
+    QVERIFY(app.clickWhenShown("pin"));
+    QVERIFY(app.waitShown("sectionPinned"));
+
+    QVERIFY(app.clickWhenShown("navLibrary4"));   // the liked songs
+    QVERIFY(openTrackMenu(app));
+    QTest::qWait(500);   // the menu's opening
+    QVERIFY(app.clickWhenShown("addToPlaylist"));
+    QVERIFY(app.clickWhenShown("newPlaylist"));
+    QVERIFY(app.waitValue("alertField", "activeFocus", "true"));
+    QVERIFY(app.typeAndReturn("Nuit"));
+    QTRY_COMPARE_WITH_TIMEOUT(playlistRequests(standin(), "POST").size(), 1, 5000);
+    const qsizetype readsBefore = playlistRequests(standin(), "GET").size();
+
+    QVERIFY(app.clickWhenShown("playlistRow"));   // the pinned one, empty
+    QVERIFY(app.clickWhenShown("addRow"));
+    QVERIFY(app.waitValue("addTrackField", "activeFocus", "true"));
+    QVERIFY(app.waitValue("addTrackField", "text", ""));
+    for (const char *key : {"n", "u", "i", "t"}) {
+        app.send(QByteArray("key ") + key);
+        QCOMPARE(app.waitFor("key", 5000), QByteArray("keyed"));
+    }
+    // (The channel types capitals.)
+    QVERIFY(app.waitValue("addTrackField", "text", "NUIT"));
+    QVERIFY2(playlistRequests(standin(), "GET").size() == readsBefore,
+             "the new playlist was answered before the sheet opened: nothing is shown");
+
+    // The answer, then the service's playlists read again.
+    QTRY_VERIFY_WITH_TIMEOUT(playlistRequests(standin(), "GET").size() > readsBefore, 20000);
+    QTest::qWait(1500);
+    QVERIFY(app.shows("addTrackField"));
+    QVERIFY(app.waitValue("addTrackField", "text", "NUIT"));
     app.send("quit");
 }
 

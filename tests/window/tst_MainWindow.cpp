@@ -129,8 +129,12 @@ private slots:
     void screenReaderPressActsAsAClick();
     void screenReaderReachesPointerOnlyControls();
     void screenReaderPressStopsWhereAClickDoes();
+    void keyboardGoesBackWhereItWas();
+    void toolTipsLeaveTheMenusTheirButtonsOpen();
     void screenshots_data();
     void screenshots();
+    void smallestWindowScreenshots_data();
+    void smallestWindowScreenshots();
 };
 
 void MainWindowTest::sidebarPlaylistOpensItsPageAndHistoryKeyGoesBack()
@@ -520,6 +524,94 @@ void MainWindowTest::screenReaderPressStopsWhereAClickDoes()
     QTRY_VERIFY_WITH_TIMEOUT(!app.shows("alertBox"), 5000);
     QVERIFY(reader.act(explore, button));
     QVERIFY(routeBecomes(app, "route Explore|Explorer"));
+// The sidebar's menu and the queue take the keyboard while they show, so that Escape closes them,
+// and give it back when they close: a page's field keeps its caret. The queue holds back no
+// window shortcut: Ctrl+K reaches the search field, and the queue closes.
+void MainWindowTest::keyboardGoesBackWhereItWas()
+{
+    AppRun app(standin(), mainWindowSettings(), {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.reaches("main"));
+    QVERIFY(app.libraryLoaded());
+    const auto key = [&](const QByteArray &sequence) {
+        app.send("key " + sequence);
+        return app.waitFor("key", 5000) == "keyed";
+    };
+
+    // The profile page's first-name field holds the keyboard; the menu opened with the pointer
+    // takes it, and gives it back when Escape or a click beside it closes the menu.
+    QVERIFY(app.clickWhenShown("sidebarMenuButton"));
+    QVERIFY(app.clickWhenShown("menuProfile"));
+    QVERIFY(app.clickWhenShown("firstNameField"));
+    QVERIFY(app.waitValue("firstNameField", "activeFocus", "true"));
+    QVERIFY(app.clickWhenShown("sidebarMenuButton"));
+    QVERIFY(app.waitShown("sidebarMenuPanel"));
+    QVERIFY(app.waitValue("firstNameField", "activeFocus", "false"));
+    QVERIFY(key("Escape"));
+    QTRY_VERIFY_WITH_TIMEOUT(!app.shows("sidebarMenuPanel"), 5000);
+    QVERIFY(app.waitValue("firstNameField", "activeFocus", "true"));
+    QVERIFY(app.clickWhenShown("sidebarMenuButton"));
+    QVERIFY(app.waitShown("sidebarMenuPanel"));
+    QVERIFY(app.clickWhenShown("menuDismissArea"));
+    QTRY_VERIFY_WITH_TIMEOUT(!app.shows("sidebarMenuPanel"), 5000);
+    QVERIFY(app.waitValue("firstNameField", "activeFocus", "true"));
+
+    // The queue: Escape closes it and the keyboard goes back to what held it (the button, which
+    // takes it with the click, as the panel's buttons do).
+    QVERIFY(app.clickWhenShown("queueButton"));
+    QVERIFY(app.waitValue("queueContent", "activeFocus", "true"));
+    QVERIFY(key("Escape"));
+    QTRY_VERIFY_WITH_TIMEOUT(!app.shows("queueContent"), 5000);
+    QVERIFY(app.waitValue("queueButton", "activeFocus", "true"));
+
+    // Ctrl+K with the queue open: the search field takes the keyboard, and the queue closes.
+    QVERIFY(app.clickWhenShown("queueButton"));
+    QVERIFY(app.waitValue("queueContent", "activeFocus", "true"));
+    QVERIFY(key("Ctrl+K"));
+    QVERIFY(app.waitValue("sidebarSearchField", "activeFocus", "true"));
+    QTRY_VERIFY_WITH_TIMEOUT(!app.shows("queueContent"), 5000);
+    QCOMPARE(app.route(), QByteArray("route Profile|Comptes liés"));
+    app.send("quit");
+}
+
+// A button's tip goes when the menu it opens shows, and does not come back while the menu shows,
+// though the pointer stays on the button: a track row's menu button, a playlist page's "more"
+// button and the queue's button.
+void MainWindowTest::toolTipsLeaveTheMenusTheirButtonsOpen()
+{
+    AppRun app(standin(), mainWindowSettings(), {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.reaches("main"));
+    QVERIFY(app.libraryLoaded());
+    QVERIFY(app.clickWhenShown("playlistRow"));
+    QVERIFY(app.waitShown("trackMenuButton"));
+    QTest::qWait(1000);   // the page settles
+
+    const struct {
+        QByteArray button;
+        QByteArray menu;
+    } buttons[] = {
+        {"trackMenuButton", "trackMenuCard"},
+        {"playlistMenuButton", "playlistMenuCard"},
+        {"queueButton", "queueContent"},
+    };
+    for (const auto &button : buttons) {
+        app.send("hover " + button.button);
+        QCOMPARE(app.waitFor("hover", 5000), QByteArray("hovered"));
+        QVERIFY2(app.waitShown("toolTipText"), button.button.constData());
+        QVERIFY(app.clickWhenShown(button.button));
+        QVERIFY2(app.waitShown(button.menu), button.menu.constData());
+        for (int look = 0; look < 8; ++look) {
+            QVERIFY2(!app.shows("toolTipText"), button.button.constData());
+            QTest::qWait(200);
+        }
+        app.send("key Escape");
+        QCOMPARE(app.waitFor("key", 5000), QByteArray("keyed"));
+        QTRY_VERIFY_WITH_TIMEOUT(!app.shows(button.menu), 5000);
+        // The pointer leaves for the next.
+        app.send("hover sidebar");
+        QCOMPARE(app.waitFor("hover", 5000), QByteArray("hovered"));
+        QTRY_VERIFY_WITH_TIMEOUT(!app.shows("toolTipText"), 5000);
+    }
+    app.send("quit");
 }
 
 void MainWindowTest::screenshots_data()
@@ -555,6 +647,102 @@ void MainWindowTest::screenshots()
     QCOMPARE(app.waitFor("click", 5000), QByteArray("clicked"));
     QTest::qWait(600);
     grab(QStringLiteral("main-menu"));
+}
+
+void MainWindowTest::smallestWindowScreenshots_data()
+{
+    addSchemeAndLanguageRows();
+}
+
+// PNGs of the window at its smallest (1100 × 680) for people to look at: the listen page's
+// greeting beside the cover, the liked songs' credits in their narrow column, a track menu and
+// the queue opened from under the pointer (no tip over them), a switch of the settings turned
+// on, and the add-track sheet of an empty playlist over the page it dims.
+void MainWindowTest::smallestWindowScreenshots()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, language);
+    // Every track list answers empty: the user's own first playlist shows only its add row.
+    standin().fault(QStringLiteral("backend"), "GET", "/api/mobile/tracks", 200, R"({"tracks":[]})");
+    QJsonObject settings = mainWindowSettings(language);
+    settings.insert(QStringLiteral("OrbelMainWindow"),
+                    QJsonObject{{"x", 0}, {"y", 0}, {"width", 1100}, {"height", 680}});
+    AppRun app(standin(), settings, screenshotEnvironment(scheme));
+    QVERIFY(app.reaches("main"));
+    QVERIFY(app.libraryLoaded());
+    const auto grab = [&](const QString &name) {
+        const QString file = screenshotFile(name, scheme, language);
+        const QImage image = app.grab(file);
+        QVERIFY2(!image.isNull(), qPrintable(file));
+        QCOMPARE(image.size() / image.devicePixelRatio(), QSize(1100, 680));
+    };
+    // Away from the page, so that nothing there is hovered.
+    const auto pointerAway = [&] {
+        app.send("hover sidebar");
+        QCOMPARE(app.waitFor("hover", 5000), QByteArray("hovered"));
+    };
+
+    QTest::qWait(1500);   // covers fading in
+    grab(QStringLiteral("smallest-listen"));
+
+    QVERIFY(app.clickWhenShown("navLibrary4"));   // the liked songs
+    QTest::qWait(1500);
+    pointerAway();
+    grab(QStringLiteral("smallest-songs"));
+
+    // Each menu opened from under the pointer after its tip has shown.
+    const struct {
+        QByteArray button;
+        QByteArray menu;
+        QString name;
+    } menus[] = {
+        {"trackMenuButton", "trackMenuCard", QStringLiteral("smallest-track-menu")},
+        {"queueButton", "queueContent", QStringLiteral("smallest-queue")},
+    };
+    for (const auto &menu : menus) {
+        app.send("hover " + menu.button);
+        QCOMPARE(app.waitFor("hover", 5000), QByteArray("hovered"));
+        QTest::qWait(1200);
+        QVERIFY(app.clickWhenShown(menu.button));
+        QVERIFY(app.waitShown(menu.menu));
+        QTest::qWait(1200);
+        grab(menu.name);
+        app.send("key Escape");
+        QCOMPARE(app.waitFor("key", 5000), QByteArray("keyed"));
+        QTRY_VERIFY_WITH_TIMEOUT(!app.shows(menu.menu), 5000);
+    }
+
+    // The settings, with a switch on (motion is reduced for the run anyway).
+    app.send("key Ctrl+,");
+    QCOMPARE(app.waitFor("key", 5000), QByteArray("keyed"));
+    QVERIFY(app.waitShown("settingsPage"));
+    QVERIFY(app.clickWhenShown("reduceMotionSwitch"));
+    pointerAway();
+    QTest::qWait(800);
+    grab(QStringLiteral("smallest-settings"));
+
+    QVERIFY(app.clickWhenShown("playlistRow"));
+    QVERIFY(app.clickWhenShown("addRow"));
+    QVERIFY(app.waitShown("addTrackField"));
+    QTest::qWait(1500);   // the genre tiles
+    const QString file = screenshotFile(QStringLiteral("smallest-add-track"), scheme, language);
+    const QImage sheet = app.grab(file);
+    QVERIFY2(!sheet.isNull(), qPrintable(file));
+    // What lies behind is dimmed: the sidebar's canvas is darker than it is.
+    const QColor behind = sheet.pixelColor(4, sheet.height() - 4);
+    const QColor canvas(scheme == QLatin1String("dark") ? "#141416" : "#f6f6f7");
+    QVERIFY2(behind.lightness() <= canvas.lightness() - 8, qPrintable(behind.name()));
+    // The sheet (520 points wide, centred) has an edge of its own: a line unlike both the dimmed
+    // page outside it and its own surface inside.
+    const int left = (1100 - 520) / 2;
+    const auto apart = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) >= 24;
+    };
+    const QColor outside = sheet.pixelColor(left - 6, 340), edge = sheet.pixelColor(left, 340),
+                 inside = sheet.pixelColor(left + 3, 340);
+    QVERIFY2(apart(edge, outside) && apart(edge, inside),
+             qPrintable(outside.name() + " | " + edge.name() + " | " + inside.name()));
+    app.send("quit");
 }
 
 QTEST_GUILESS_MAIN(MainWindowTest)

@@ -100,6 +100,26 @@ Item {
             tryCompare(knob, "x", 3)
         }
 
+        function test_switch_knob_is_white_in_both_appearances_data() {
+            return [
+                { tag: "light, off", theme: "light", on: false },
+                { tag: "light, on", theme: "light", on: true },
+                { tag: "dark, off", theme: "dark", on: false },
+                { tag: "dark, on", theme: "dark", on: true },
+            ]
+        }
+        function test_switch_knob_is_white_in_both_appearances(data) {
+            UserDefaults.setValue("theme", data.theme)
+            try {
+                compare(Theme.dark, data.theme === "dark")
+                const control = createTemporaryObject(switchComponent, root, { isOn: data.on })
+                const knob = findChild(control, "switchKnob")
+                verify(Qt.colorEqual(knob.color, "white"), String(knob.color))
+            } finally {
+                UserDefaults.setValue("theme", undefined)
+            }
+        }
+
         function test_segment_press_reports_without_selecting() {
             const control = createTemporaryObject(segmentedComponent, root, { selection: "system", x: 10, y: 100 })
             mouseClick(segment(control, 1))

@@ -13,6 +13,7 @@ Item {
     Component { id: sidebarComponent; Sidebar { width: 256; height: 900 } }
     // Something outside the sidebar that can hold the keyboard, like a page.
     TextInput { id: elsewhere; y: 890; width: 10; height: 10 }
+    TextInput { id: another; x: 20; y: 890; width: 10; height: 10 }
     // A popup over the window that closes on Escape, like an alert.
     Popup {
         id: popup
@@ -246,6 +247,57 @@ Item {
             compare(sidebar.menuOpen, !data.closes)
             if (data.keyboard === "popup")
                 tryCompare(popup, "visible", false)   // the popup got its Escape
+        }
+
+        // The fill strengthens under the pointer at once, both ways; the menu's opening and
+        // closing fade it in and out.
+        function test_menu_button_fill() {
+            const sidebar = makeSidebar()
+            const button = fx.find(sidebar, "sidebarMenuButton")
+            const fill = fx.find(button, "menuButtonFill")
+            const resting = Qt.alpha(Theme.zinc[200], 0.65)
+            const strong = Qt.alpha(Theme.zinc[300], 0.8)
+            mouseMove(sidebar, 100, 40)
+            verify(Qt.colorEqual(fill.color, resting), String(fill.color))
+
+            mouseMove(button, button.width / 2, button.height / 2)
+            verify(Qt.colorEqual(fill.color, strong), "hovered: " + fill.color)
+            mouseMove(sidebar, 100, 40)
+            verify(Qt.colorEqual(fill.color, resting), "left: " + fill.color)
+
+            sidebar.menuOpen = true
+            verify(!Qt.colorEqual(fill.color, strong), "opening: " + fill.color)
+            tryVerify(() => Qt.colorEqual(fill.color, strong), 1000)
+            sidebar.menuOpen = false
+            verify(!Qt.colorEqual(fill.color, resting), "closing: " + fill.color)
+            tryVerify(() => Qt.colorEqual(fill.color, resting), 1000)
+        }
+
+        function test_menu_gives_the_keyboard_back_data() {
+            return [
+                { tag: "closed by Escape", close: "escape", back: true },
+                { tag: "closed by a click beside it", close: "click", back: true },
+                { tag: "the keyboard went to another field meanwhile", close: "click", moved: true, back: false },
+            ]
+        }
+        // Opened with the pointer while a page's field holds the keyboard, the menu takes it for
+        // its Escape and gives it back when it closes.
+        function test_menu_gives_the_keyboard_back(data) {
+            UserDefaults.setValue("reduceMotion", true)
+            const sidebar = makeSidebar()
+            elsewhere.forceActiveFocus()
+            mouseClick(fx.find(sidebar, "sidebarMenuButton"))
+            verify(sidebar.menuOpen)
+            verify(!elsewhere.activeFocus)
+            if (data.moved)
+                another.forceActiveFocus()
+            if (data.close === "escape")
+                keyClick(Qt.Key_Escape)
+            else
+                mouseClick(fx.find(sidebar, "navExplore"))
+            verify(!sidebar.menuOpen)
+            compare(elsewhere.activeFocus, data.back)
+            compare(another.activeFocus, !!data.moved)
         }
 
         function test_menu_button_and_update_cue() {
