@@ -126,6 +126,9 @@ QCoro::Task<> DeviceSignIn::signInDevice()
             if (status == 200) {
                 const Tokens tokens = Tokens::fromJson(Json::parseObject(data));
                 co_await hostedClient().setSession(tokens.accessToken, tokens.refreshToken);
+                // A new session: what an earlier erase left behind is no longer news.
+                if (self)
+                    setLeftBehind({});
             }
         }
     } catch (const KeychainError &) {

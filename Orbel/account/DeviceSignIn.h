@@ -27,7 +27,8 @@ class DeviceSignIn : public QObject
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool keychainRefused READ keychainRefused NOTIFY keychainRefusedChanged)
     // What the last erase of this computer's data could not remove, each named for the user (a
-    // folder's path, the keychain's item); empty when everything went or no erase ran.
+    // folder's path, the keychain's item); empty when everything went, when no erase ran, and
+    // again once a sign-in has started a new session.
     Q_PROPERTY(QStringList leftBehind READ leftBehind NOTIFY leftBehindChanged)
 
 public:

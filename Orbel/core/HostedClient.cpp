@@ -10,6 +10,7 @@
 
 #include "core/Config.h"
 #include "core/Json.h"
+#include "core/KeychainError.h"
 #include "core/KeychainStorage.h"
 #include "core/Network.h"
 
@@ -234,12 +235,22 @@ QCoro::Task<> HostedClient::runRefresh(QString refreshToken, std::shared_ptr<Ref
         if (reply.status < 200 || reply.status > 299) {
             const QString text = refusalText(reply.body, {refreshToken});
             if (reply.isHttp && reply.status >= 400 && reply.status < 500) {
-                // The service no longer knows this session: it is over on this device too.
+                // The service no longer knows this session: it is over on this device too, even
+                // when the keychain will not let go of it (the next launch meets the same refusal).
                 if (generation == m_generation) {
-                    co_await forgetSession();
+                    std::optional<qint32> kept;
+                    try {
+                        co_await forgetSession();
+                    } catch (const KeychainError &failure) {
+                        kept = failure.status;
+                    } catch (...) {
+                        kept = KeychainError::otherError;
+                    }
                     if (!self)
                         co_return;
                     announce({AuthChangeEvent::signedOut, std::nullopt});
+                    if (kept)
+                        qWarning("hosted session: refused by the service, but the keychain kept it (status %d)", *kept);
                 }
                 throw HostedError(HostedError::Kind::sessionMissing, reply.status, text);
             }

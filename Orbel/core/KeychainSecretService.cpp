@@ -1,5 +1,6 @@
 #include "core/KeychainSecretService.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -8,6 +9,7 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QLibrary>
 #include <QMap>
 
 #include <qcoro/qcorodbuspendingcall.h>
@@ -47,7 +49,35 @@ QCoro::Task<QKeychain::Error> run(QKeychain::Job *job)
     co_return job->error();
 }
 
+const QString secretService = QStringLiteral("org.freedesktop.secrets");
+
+// Drops libsecret's shared connection to the Secret Service (see m_watcher). libsecret is the
+// library QtKeychain loads for it; without it there is nothing to drop.
+void forgetSharedConnection()
+{
+    using Disconnect = void (*)();
+    static const Disconnect drop = [] {
+        QLibrary library(QStringLiteral("secret-1"), 0);
+        return library.load() ? reinterpret_cast<Disconnect>(library.resolve("secret_service_disconnect")) : nullptr;
+    }();
+    if (drop)
+        drop();
+}
+
 } // namespace
+
+KeychainSecretService::KeychainSecretService()
+    : m_watcher(new QDBusServiceWatcher(secretService, QDBusConnection::sessionBus(),
+                                        QDBusServiceWatcher::WatchForOwnerChange, QCoreApplication::instance()))
+{
+    QObject::connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, m_watcher,
+                     [] { forgetSharedConnection(); });
+}
+
+KeychainSecretService::~KeychainSecretService()
+{
+    delete m_watcher.data();
+}
 
 QCoro::Task<std::optional<QByteArray>> KeychainSecretService::copy(KeychainQuery query)
 {
@@ -93,7 +123,7 @@ QCoro::Task<std::optional<QStringList>> KeychainSecretService::accounts(QString 
     Q_UNUSED(registered);
 
     // QtKeychain stores each item with the attributes "server" (the service) and "user" (the key).
-    const QString secrets = QStringLiteral("org.freedesktop.secrets");
+    const QString secrets = secretService;
     QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusMessage search = QDBusMessage::createMethodCall(
         secrets, QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service"),

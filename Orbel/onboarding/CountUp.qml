@@ -23,9 +23,10 @@ TabularText {
     property bool shown: false
 
     // The count goes on from the number on screen (computed with the previous target), so the
-    // first count after the pending text climbs from 0.
+    // first count after the pending text climbs from 0. It reads `to` itself: this runs from the
+    // change of `to`, maybe before `pending` has followed it.
     function retarget() {
-        if (pending)
+        if (to === undefined || to === null)
             return
         const moment = Date.now()
         const elapsed = startedAt === 0 ? 1e9 : (moment - startedAt) / 1000

@@ -6,7 +6,8 @@ import Orbel
 // avatar from it); Return or the button saves it, without the spaces at its ends, to the profile
 // through the session, the button's label shimmering meanwhile. A save that fails leaves the text
 // as typed and shows a red line under the field until the name changes. A name of spaces cannot
-// be saved. The field takes the keyboard focus 1.3 s after the step shows.
+// be saved. The field takes the keyboard focus 1.3 s after the step shows and keeps it: a click on
+// the button leaves it there, and a failed save gives it back.
 Item {
     id: step
     property string name
@@ -29,16 +30,21 @@ Item {
         session.changeDisplayName(trimmed).then(ok => {
             // The step may be gone by now (the flow moved on): its own properties are all
             // that is touched.
-            if (ok)
+            if (ok) {
                 step.saved()
-            else
+            } else {
                 step.problem = Tr.t("Ton prénom n'a pas été enregistré. Vérifie ta connexion, puis réessaie.")
+                // The name is what gets corrected next, wherever the save was started from.
+                if (field)
+                    field.forceActiveFocus()
+            }
             step.busy = false
         })
     }
 
     // Owned by the step, so a step that is gone takes no focus.
     Timer {
+        objectName: "focusTimer"
         interval: step.focusDelay
         running: true
         onTriggered: field.forceActiveFocus()
@@ -121,6 +127,8 @@ Item {
             text: Tr.t("C'est mon prénom")
             prominent: true
             enabled: step.trimmed !== ""
+            // A click leaves the keyboard with the field; Tab still reaches the button.
+            focusPolicy: Qt.TabFocus
             Accessible.name: text
             contentItem: Item {
                 implicitHeight: 40

@@ -306,7 +306,7 @@ void EraseDataTest::whatStaysIsNamed_data()
 }
 
 // Once the backend's copy is gone the erase is done, even when something stays on this computer:
-// the answer says so, what stayed is named, and everything else still goes.
+// the answer says so, what stayed is named until the next sign-in, and everything else still goes.
 void EraseDataTest::whatStaysIsNamed()
 {
     QFETCH(bool, tokenKept);
@@ -338,6 +338,13 @@ void EraseDataTest::whatStaysIsNamed()
     QVERIFY(!QFileInfo::exists(data("Pova/more")));
     QVERIFY(!QFileInfo::exists(cache("Pova/tracks")));
     QTRY_COMPARE(signedIn.session->state(), Session::State::signedOut);
+
+    // Signing in again starts a new session: the line about the erase goes with it.
+    QSignalSpy changed(&device, &DeviceSignIn::leftBehindChanged);
+    QCoro::waitFor(device.signInDevice());
+    QTRY_COMPARE(signedIn.session->state(), Session::State::signedIn);
+    QCOMPARE(device.leftBehind(), QStringList());
+    QCOMPARE(changed.count(), named.isEmpty() ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(EraseDataTest)

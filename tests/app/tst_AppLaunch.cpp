@@ -2,6 +2,7 @@
 // window shows, through the app's automation channel.
 #include "common/AppFixture.h"
 
+#include "common/BuildPaths.h"
 #include "common/Screenshots.h"
 
 #include "core/Config.h"
@@ -9,7 +10,10 @@
 #include <QColor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
 #include <QProcess>
@@ -18,6 +22,35 @@
 
 #include <algorithm>
 #include <memory>
+
+#include <signal.h>
+
+namespace {
+
+// The process id of the Secret Service on a run's bus (0: none there).
+uint keyringPid(AppRun &app)
+{
+    const QString address = app.busAddress(5000);
+    if (address.isEmpty())
+        return 0;
+    uint pid = 0;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("keyring-owner"));
+        const QDBusReply<uint> reply = bus.interface()->servicePid(QStringLiteral("org.freedesktop.secrets"));
+        pid = reply.isValid() ? reply.value() : 0;
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("keyring-owner"));
+    return pid;
+}
+
+// The keyring does not depend on how the window is drawn: the hardware copy of this program
+// leaves these cases to the software one.
+bool underHardwareCopy()
+{
+    return qgetenv("ORBEL_RENDERER") == "hardware";
+}
+
+} // namespace
 
 class AppLaunchTest : public AppFixture
 {
@@ -30,6 +63,10 @@ private slots:
     void splashShowsItsVideo();
     void refusedKeyringIsNamedAndRetryAsksAgain_data();
     void refusedKeyringIsNamedAndRetryAsksAgain();
+    void refusedRefreshSignsOutWhateverTheKeyringKeeps();
+    void runScriptBringsAKeyringWhereThereIsNone();
+    void runScriptSession_data();
+    void runScriptSession();
     void screenshots_data();
     void screenshots();
 };
@@ -131,7 +168,8 @@ void AppLaunchTest::refusedKeyringIsNamedAndRetryAsksAgain_data()
 
 // A keyring that will not keep this computer's secret is not a network failure: the offline view
 // says what happened, no secret is sent (it could not be kept), and "Réessayer" asks the keyring
-// again, which succeeds once one is there.
+// again, which succeeds once one that can keep it is there: one started where there was none, or
+// one that replaced the keyring that refused (whose encryption session then names nothing).
 void AppLaunchTest::refusedKeyringIsNamedAndRetryAsksAgain()
 {
     QFETCH(QString, keyring);
@@ -147,12 +185,33 @@ void AppLaunchTest::refusedKeyringIsNamedAndRetryAsksAgain()
         return count;
     };
     QCOMPARE(signIns(), 0);
-    if (keyring != QLatin1String("none"))
-        return;
+    const auto retry = [&] {
+        QByteArray clicked;
+        for (int attempt = 0; attempt < 20 && clicked != "clicked"; ++attempt) {
+            app.send("click retryButton");
+            clicked = app.waitFor("click", 5000);
+            if (clicked != "clicked")
+                QTest::qWait(250);
+        }
+        return clicked == "clicked";
+    };
 
-    // A keyring comes up on the session's bus (the user started one): the retry signs in.
     const QString address = app.busAddress(5000);
     QVERIFY(!address.isEmpty());
+    if (keyring == QLatin1String("nodefault")) {
+        // Asked again, the same keyring refuses again.
+        QVERIFY(retry());
+        QVERIFY(app.waitValue("retryButton", "enabled", "true"));
+        QCOMPARE(app.text("offlineTitle"), QStringLiteral("Le trousseau de clés a refusé l'accès à Orbel."));
+        QCOMPARE(signIns(), 0);
+        // The user stops it for one that can keep secrets.
+        const uint pid = keyringPid(app);
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(keyringPid(app), 0u, 3000);
+    }
+
+    // A keyring comes up on the session's bus (the user started one): the retry signs in.
     QTemporaryDir keyringHome;
     QProcess daemon;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -166,22 +225,122 @@ void AppLaunchTest::refusedKeyringIsNamedAndRetryAsksAgain()
     QVERIFY(daemon.waitForStarted(5000));
     daemon.write("orbel-test");
     daemon.closeWriteChannel();
-    QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("keyring-check"));
-    QTRY_VERIFY_WITH_TIMEOUT(bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")), 10000);
-    QDBusConnection::disconnectFromBus(QStringLiteral("keyring-check"));
+    QTRY_VERIFY_WITH_TIMEOUT(keyringPid(app) == uint(daemon.processId()), 10000);
 
-    QByteArray clicked;
-    for (int attempt = 0; attempt < 20 && clicked != "clicked"; ++attempt) {
-        app.send("click retryButton");
-        clicked = app.waitFor("click", 5000);
-        if (clicked != "clicked")
-            QTest::qWait(250);
-    }
-    QCOMPARE(clicked, QByteArray("clicked"));
+    QVERIFY(retry());
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.lines().join(" | ").constData());
     QCOMPARE(signIns(), 1);
     daemon.terminate();
     daemon.waitForFinished(3000);
+}
+
+// The service refuses to refresh the session while the keyring has gone away and cannot forget
+// it: the app signs out all the same (the offline view and its retry), where it used to keep the
+// main window with every call failing.
+void AppLaunchTest::refusedRefreshSignsOutWhateverTheKeyringKeeps()
+{
+    if (underHardwareCopy())
+        QSKIP("the software copy covers it");
+    // Every session needs a refresh at once, and the refusal takes a while to come back.
+    standin().setSettings(QJsonObject{{"accessTokenLifetime", 30}});
+    standin().fault("hosted", "POST", "/auth/v1/token", 400,
+                    R"({"error":"invalid_grant","error_description":"Invalid Refresh Token: Refresh Token Not Found"})",
+                    6000);
+    AppRun app(standin(), QJsonObject{{"onboardingFinished", true}, {"language", "fr"}},
+               {QStringLiteral("ORBEL_TEST_KEYRING=stoppable"), QStringLiteral("ORBEL_DEBUG=1")});
+    QVERIFY(app.started());
+    const auto refreshes = [&] {
+        int count = 0;
+        for (const RecordedRequest &request : standin().requests(QStringLiteral("hosted")))
+            count += request.path() == "/auth/v1/token" ? 1 : 0;
+        return count;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(refreshes() > 0, 60000);
+    const uint pid = keyringPid(app);
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(keyringPid(app), 0u, 3000);
+
+    QVERIFY(app.reaches("offline", 30000));
+    QCOMPARE(app.text("offlineTitle"), QStringLiteral("Orbel n'arrive pas à joindre ses serveurs."));
+    QVERIFY2(app.views().contains("main"), app.views().join(' ').constData());
+    const QByteArray log = app.stderrText();
+    QVERIFY2(log.contains("the keychain kept it"), log.constData());
+}
+
+// scripts/run on a session bus without a keyring: the app signs in, kept by a private keyring
+// that goes with the run, and says so.
+void AppLaunchTest::runScriptBringsAKeyringWhereThereIsNone()
+{
+    if (underHardwareCopy())
+        QSKIP("the software copy covers it");
+    QString folder;
+    {
+        AppRun app(standin(), QJsonObject{{"onboardingFinished", true}}, {QStringLiteral("ORBEL_TEST_KEYRING=run")});
+        QVERIFY(app.reaches("main"));
+        const QByteArray log = app.stderrText();
+        QVERIFY2(log.contains("a private one keeps Orbel's session for this run"), log.constData());
+        // Where that keyring keeps its items, from its own environment.
+        const uint pid = keyringPid(app);
+        QVERIFY(pid > 0);
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        QVERIFY(environ.open(QIODevice::ReadOnly));
+        for (const QByteArray &entry : environ.readAll().split('\0')) {
+            if (entry.startsWith("XDG_DATA_HOME="))
+                folder = QFile::decodeName(entry.mid(14));
+        }
+        QVERIFY(QFileInfo::exists(folder));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(folder), 10000);
+}
+
+void AppLaunchTest::runScriptSession_data()
+{
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<QStringList>("notes");
+    QTest::newRow("no session bus") << "nobus"
+                                    << QStringList{"no D-Bus session bus answers", "a private one keeps Orbel's session"};
+    QTest::newRow("a bus without a keyring") << "nokeyring" << QStringList{"a private one keeps Orbel's session"};
+    QTest::newRow("a keyring already there") << "keyring" << QStringList();
+}
+
+// What scripts/run starts the app in: a Secret Service that keeps and gives back a secret, the
+// session's own where there is one (then nothing is said), a private one otherwise.
+void AppLaunchTest::runScriptSession()
+{
+    QFETCH(QString, session);
+    QFETCH(QStringList, notes);
+    const QString scripts = BuildPaths::sourceDir() + QStringLiteral("/scripts/");
+    const QString bus = BuildPaths::sourceDir() + QStringLiteral("/tests/common/bus-without-services.conf");
+    const QString probe = QStringLiteral("printf kept | secret-tool store --label=probe orbel probe && secret-tool lookup orbel probe");
+    QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), runtime.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), runtime.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QStringList command{scripts + QStringLiteral("session-keyring"), QStringLiteral("sh"), QStringLiteral("-c"), probe};
+    if (session == QLatin1String("nobus")) {
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    } else {
+        if (session == QLatin1String("keyring"))
+            command.prepend(scripts + QStringLiteral("with-keyring"));
+        command = QStringList{QStringLiteral("--config-file=") + bus, QStringLiteral("--")} + command;
+        command.prepend(QStringLiteral("dbus-run-session"));
+    }
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start(command.takeFirst(), command);
+    QVERIFY(run.waitForFinished(30000));
+    const QByteArray said = run.readAllStandardError();
+    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(run.readAllStandardOutput(), QByteArray("kept"));
+    QStringList lines;
+    for (const QByteArray &line : said.split('\n'))
+        if (line.startsWith("orbel: "))
+            lines.append(QString::fromUtf8(line));
+    QCOMPARE(lines.size(), notes.size());
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        QVERIFY2(lines[i].contains(notes[i]), said.constData());
 }
 
 void AppLaunchTest::screenshots_data()

@@ -15,6 +15,7 @@
 #include "core/Config.h"
 #include "core/HostedClient.h"
 #include "core/HostedRows.h"
+#include "core/KeychainError.h"
 #include "core/KeychainMemory.h"
 #include "core/KeychainStorage.h"
 #include "core/TransportError.h"
@@ -99,6 +100,7 @@ private slots:
     void setSessionWithExpiredToken();
     void setSessionRefused();
     void concurrentRefreshHappensOnce();
+    void refusedRefreshSignsOut_data();
     void refusedRefreshSignsOut();
     void failedRefreshKeepsSession_data();
     void failedRefreshKeepsSession();
@@ -255,24 +257,45 @@ void HostedClientTest::concurrentRefreshHappensOnce()
     QVERIFY(tokenIn(*stored(), "refresh_token") != before.refreshToken);
 }
 
+void HostedClientTest::refusedRefreshSignsOut_data()
+{
+    QTest::addColumn<bool>("keychainKeepsIt");
+    QTest::newRow("the keychain forgets the session") << false;
+    QTest::newRow("the keychain will not delete it") << true;
+}
+
+// A session the service refuses to refresh is over here too: the sign-out is announced even when
+// the keychain keeps the stored copy, or the user would stay "signed in" with nothing working.
 void HostedClientTest::refusedRefreshSignsOut()
 {
+    QFETCH(bool, keychainKeepsIt);
     const HostedSession before = signIn();
+    const QByteArray kept = *stored();
     const auto stream = m_client->authChanges();
     QCOMPARE(run(stream->next()).value->value().event, AuthChangeEvent::initialSession);
     m_standin.fault(hosted(), "POST", "/auth/v1/token", 400,
                     R"({"error":"invalid_grant","error_description":"Invalid Refresh Token: )"
                         + before.refreshToken.toUtf8() + R"("})");
+    if (keychainKeepsIt)
+        m_keychain->fail(KeychainMemory::Operation::remove,
+                         keychainQuery(m_client->storageKey(), QString::fromLatin1(keychainService)),
+                         KeychainError::interactionNotAllowed);
     m_skew = 7200;
     const auto session = run(m_client->session());
     const auto error = session.errorAs<HostedError>();
     QVERIFY(error);
     QCOMPARE(error->kind, HostedError::Kind::sessionMissing);
     QVERIFY(!error->text().contains(before.refreshToken));
-    QVERIFY(!stored());
+    QCOMPARE(stored(), keychainKeepsIt ? std::optional<QByteArray>(kept) : std::nullopt);
+    QVERIFY(stream->hasPending());
     const auto change = run(stream->next());
+    QVERIFY(change.value);
     QCOMPARE(change.value->value().event, AuthChangeEvent::signedOut);
     QVERIFY(!change.value->value().session);
+    // Forgotten here all the same: nothing asks the service with it again.
+    m_standin.clearRequests();
+    QCOMPARE(run(m_client->session()).errorAs<HostedError>()->kind, HostedError::Kind::sessionMissing);
+    QVERIFY(requests("POST", "/auth/v1/token").isEmpty());
 }
 
 void HostedClientTest::failedRefreshKeepsSession_data()

@@ -13,8 +13,10 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <qcoro/qcorotask.h>
@@ -209,6 +211,10 @@ void OnboardingViewsTest::nameStepFailureKeepsTheText()
     QVERIFY(flow);
     m_world->standin.fault(QStringLiteral("hosted"), "PATCH", "/rest/v1/profiles*", 500);
     typeName(QStringLiteral(" Léa"));
+    // The step's own focus on arrival has come and gone: what follows alone decides the focus.
+    QObject *arrival = find(QStringLiteral("step1"))->findChild<QObject *>(QStringLiteral("focusTimer"));
+    QVERIFY(arrival);
+    QTRY_VERIFY_WITH_TIMEOUT(!arrival->property("running").toBool(), 5000);
     QQuickItem *problem = find(QStringLiteral("nameProblem"));
     QVERIFY(problem);
     const qreal lineHeight = problem->height();
@@ -222,8 +228,11 @@ void OnboardingViewsTest::nameStepFailureKeepsTheText()
     QCOMPARE(m_session->displayName().value_or(QString()), QStringLiteral("Ancien Nom"));
     QVERIFY(!find(QStringLiteral("step1"))->property("busy").toBool());
 
-    // One more letter hides the line, which keeps its height.
-    typeName(QStringLiteral("a"));
+    // The field kept the keyboard through the click and the failure: one more letter typed
+    // straight away reaches it, and hides the line, which keeps its height.
+    QVERIFY(find(QStringLiteral("nameField"))->hasActiveFocus());
+    QTest::sendKeyEvent(QTest::Click, m_views->window(), Qt::Key_A, QStringLiteral("a"), Qt::NoModifier);
+    QCOMPARE(find(QStringLiteral("nameField"))->property("text").toString(), QStringLiteral(" Léaa"));
     problem = find(QStringLiteral("nameProblem"));
     QCOMPARE(problem->opacity(), 0.0);
     QCOMPARE(problem->height(), lineHeight);
@@ -239,18 +248,27 @@ void OnboardingViewsTest::servicesStepFollowsARun_data()
 {
     QTest::addColumn<QString>("provider");
     QTest::addColumn<QString>("name");
-    QTest::newRow("Spotify") << "spotify" << "Spotify";
-    QTest::newRow("Apple Music") << "apple_music" << "Apple Music";
+    QTest::addColumn<bool>("announced");   // whether the service tells its totals first
+    QTest::newRow("Spotify") << "spotify" << "Spotify" << true;
+    QTest::newRow("Apple Music") << "apple_music" << "Apple Music" << true;
+    QTest::newRow("Spotify, no total announced") << "spotify" << "Spotify" << false;
 }
 
 void OnboardingViewsTest::servicesStepFollowsARun()
 {
     QFETCH(QString, provider);
     QFETCH(QString, name);
+    QFETCH(bool, announced);
     Defaults::standard().setValue(QStringLiteral("reduceMotion"), false);
     signedIn();
     m_session->setAppleMusicAccess(std::make_shared<FakeAppleMusic>());
-    m_world->standin.setSettings(QJsonObject{{"syncDurationMs", 2500}});
+    if (announced) {
+        m_world->standin.setSettings(QJsonObject{{"syncDurationMs", 2500}});
+    } else {
+        // Without totals the counter shows what the polls find: a sync long enough for a few.
+        m_world->standin.setSettings(QJsonObject{{"syncDurationMs", 6000}, {"libraryTracks", 400}});
+        m_world->standin.fault(QStringLiteral("backend"), "GET", "/api/mobile/stats", 500);
+    }
     QQuickItem *step = make("ServicesStep { session: testSession; hintDelay: 600 }");
     QVERIFY(step);
     auto *runs = qobject_cast<ServicesRun *>(step->property("model").value<QObject *>());
@@ -274,6 +292,26 @@ void OnboardingViewsTest::servicesStepFollowsARun()
         QQuickItem *hint = find(QStringLiteral("skipHint"));
         hintWhileSyncing = hintWhileSyncing || (hint && hint->property("wanted").toBool());
     });
+
+    // The titles counter as drawn, frame after frame: its number never goes back.
+    QStringList drawn;
+    QStringList backwards;
+    double highest = -1;
+    QTimer frames;
+    connect(&frames, &QTimer::timeout, this, [&] {
+        QQuickItem *counter = find(QStringLiteral("tracksCounter"));
+        const QString shown = counter ? counter->property("text").toString() : QString();
+        if (!shown.contains(QStringLiteral(" / ")) || (!drawn.isEmpty() && drawn.last() == shown))
+            return;
+        drawn.append(shown);
+        QString digits = shown.section(QStringLiteral(" / "), 0, 0);
+        digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        const double number = digits.toDouble();
+        if (number < highest)
+            backwards.append(shown);
+        highest = std::max(highest, number);
+    });
+    frames.start(10);
 
     QQuickItem *row = find(QStringLiteral("serviceRow-") + provider);
     QVERIFY(row && row->isEnabled());
@@ -300,6 +338,11 @@ void OnboardingViewsTest::servicesStepFollowsARun()
     const QStringList parts = last.split(QStringLiteral(" / "));
     QTRY_COMPARE(find(QStringLiteral("tracksCounter"))->property("text").toString().split(QStringLiteral(" / ")).first(),
                  parts.value(1).chopped(QStringLiteral(" titres").size()));
+    frames.stop();
+    QVERIFY2(backwards.isEmpty(), qPrintable(QStringLiteral("went back at %1 of %2")
+                                                 .arg(backwards.join(QStringLiteral(", ")), drawn.join(QStringLiteral(" | ")))));
+    if (!announced)
+        QVERIFY2(drawn.first().endsWith(QStringLiteral("/ … titres")), qPrintable(drawn.join(QStringLiteral(" | "))));
     QVERIFY2(hintWhileSyncing, "the note did not come up during a long sync");
     // Done: the note has gone, the row keeps its badge and stays dimmed; the other row still
     // takes taps.
