@@ -524,6 +524,8 @@ void MainWindowTest::screenReaderPressStopsWhereAClickDoes()
     QTRY_VERIFY_WITH_TIMEOUT(!app.shows("alertBox"), 5000);
     QVERIFY(reader.act(explore, button));
     QVERIFY(routeBecomes(app, "route Explore|Explorer"));
+}
+
 // The sidebar's menu and the queue take the keyboard while they show, so that Escape closes them,
 // and give it back when they close: a page's field keeps its caret. The queue holds back no
 // window shortcut: Ctrl+K reaches the search field, and the queue closes.
