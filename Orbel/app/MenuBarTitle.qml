@@ -17,7 +17,7 @@ T.MenuBarItem {
     // A press acts as a click: only while the title shows, is enabled and no modal pop-up holds
     // the window (a click would land on that pop-up's shade).
     Accessible.name: text
-    Accessible.onPressAction: if (title.enabled && title.visible && !PopupBlock.blocks(title)) title.clicked()
+    Accessible.onPressAction: if (PointerReach.reaches(title)) title.clicked()
 
     focusPolicy: Qt.NoFocus
     hoverEnabled: true

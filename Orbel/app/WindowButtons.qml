@@ -45,7 +45,7 @@ Item {
                 Accessible.name: Tr.t(modelData.title)
                 // A screen reader's press acts as a click, and only where a click would: not while the
                 // buttons are hidden, nor while a modal pop-up covers them.
-                Accessible.onPressAction: if (button.enabled && button.visible && !PopupBlock.blocks(button)) button.clicked()
+                Accessible.onPressAction: if (PointerReach.reaches(button)) button.clicked()
                 onClicked: buttons.act(modelData.kind)
 
                 background: Rectangle {
