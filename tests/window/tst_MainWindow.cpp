@@ -3,14 +3,18 @@
 #include "common/AppFixture.h"
 #include "common/AtspiTree.h"
 
+#include "common/BuildPaths.h"
 #include "common/Screenshots.h"
 #include "design/Format.h"
+#include "playback/NowPlaying.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QTest>
@@ -42,13 +46,16 @@ QString firstPlaylistTitle(const Standin &standin)
 class ScreenReader
 {
 public:
-    explicit ScreenReader(QString address) : m_address(std::move(address)) {}
+    explicit ScreenReader(QString address, QString application = QStringLiteral("Orbel"))
+        : m_address(std::move(address)), m_application(std::move(application))
+    {
+    }
 
     bool act(const QString &name, const QString &role, const QString &action = QStringLiteral("Press")) const
     {
         QString error;
         for (int attempt = 0; attempt < 20; ++attempt) {
-            if (atspiDoAction(m_address, QStringLiteral("Orbel"), name, role, action, &error))
+            if (atspiDoAction(m_address, m_application, name, role, action, &error))
                 return true;
             QTest::qWait(500);
         }
@@ -60,7 +67,7 @@ public:
     {
         QString error;
         for (int attempt = 0; attempt < 20; ++attempt) {
-            if (const std::optional<AtspiDetails> details = atspiDetails(m_address, QStringLiteral("Orbel"), name, role, &error))
+            if (const std::optional<AtspiDetails> details = atspiDetails(m_address, m_application, name, role, &error))
                 return details;
             QTest::qWait(500);
         }
@@ -73,7 +80,7 @@ public:
     {
         for (int attempt = 0; attempt < 20; ++attempt) {
             QString error;
-            const QList<AtspiNode> tree = atspiTree(m_address, QStringLiteral("Orbel"), &error);
+            const QList<AtspiNode> tree = atspiTree(m_address, m_application, &error);
             const auto found = std::find_if(tree.cbegin(), tree.cend(), wanted);
             if (found != tree.cend())
                 return found->name;
@@ -84,7 +91,40 @@ public:
 
 private:
     QString m_address;
+    QString m_application;
 };
+
+// The desktop widget's host program beside a running app: on the app's session bus, reading the
+// snapshot the app stores in its configuration folder, ended with the test.
+std::unique_ptr<QProcess, void (*)(QProcess *)> startWidgetHost(AppRun &app, const QString &busAddress)
+{
+    std::unique_ptr<QProcess, void (*)(QProcess *)> host(new QProcess, [](QProcess *process) {
+        process->kill();
+        process->waitForFinished(5000);
+        delete process;
+    });
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), app.configFolder());
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), app.dataFolder() + QStringLiteral("/widget-cache"));
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    host->setProcessEnvironment(environment);
+    host->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    host->start(BuildPaths::buildDir() + QStringLiteral("/bin/orbel-widget-host"),
+                {QStringLiteral("--placement"), QStringLiteral("desk"), QStringLiteral("--size"), QStringLiteral("large")});
+    return host;
+}
+
+// The title of the snapshot the app last stored for the widget; empty when there is none.
+QString storedWidgetTitle(const AppRun &app)
+{
+    QFile file(app.configFolder() + QLatin1Char('/') + QLatin1String(NowPlaying::suite) + QStringLiteral("/defaults.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject store = QJsonDocument::fromJson(file.readAll()).object();
+    const std::optional<NowPlaying> snapshot = NowPlaying::decodeText(store.value(QLatin1String(NowPlaying::key)).toString());
+    return snapshot ? snapshot->title : QString();
+}
 
 // Whether the app's route comes to read `route` within a few seconds.
 bool routeBecomes(AppRun &app, const QByteArray &route)
@@ -345,10 +385,12 @@ void MainWindowTest::screenReaderPressActsAsAClick()
     QTRY_COMPARE_WITH_TIMEOUT(app.storedSettings().value(QStringLiteral("reduceMotion")), QJsonValue(true), 10000);
 }
 
-// What only the pointer reached before, through AT-SPI: a card's play button (hidden until the
-// pointer comes) named after what it plays, the volume and position bars as sliders with their
-// values and steps, a switch's state and the record style in use read as checked, a line of the
-// full-screen lyrics that seeks, and the full-screen scrubber's step.
+// A screen reader through AT-SPI, in the real app and the real widget host beside it: a card's play
+// button (hidden until the pointer comes) named after what it plays, the volume and position bars
+// as sliders with their values and steps, the widget's play/pause, next and shuffle acting on the
+// app, the menu bar's title opening its menu, a switch's state and the record style in use read as
+// checked, a line of the full-screen lyrics that seeks, the full-screen scrubber's step, and the
+// window's minimise button.
 void MainWindowTest::screenReaderReachesPointerOnlyControls()
 {
     // Reduced motion on from the start: a switch that starts on.
@@ -389,10 +431,24 @@ void MainWindowTest::screenReaderReachesPointerOnlyControls()
     QCOMPARE(volume->value, 75.0);
     QCOMPARE(volume->description, QStringLiteral("75 %"));
 
+    // The desktop widget, pressed as a screen reader does, pauses the app.
+    const QString bus = app.busAddress(10000);
+    const auto host = startWidgetHost(app, bus);
+    QVERIFY(host->waitForStarted(10000));
+    const ScreenReader widget(bus, QStringLiteral("orbel-widget-host"));
+    const auto playing = [&app] {
+        app.send("position");
+        return app.waitFor("position ", 5000).endsWith(" 1");
+    };
+    QVERIFY(playing());
+    QVERIFY(widget.act(QStringLiteral("Lecture / pause"), QStringLiteral("push button")));
+    QTRY_VERIFY_WITH_TIMEOUT(!playing(), 10000);
+    QVERIFY(!reader.firstNamed([](const AtspiNode &node) {
+                      return node.name == QLatin1String("Lecture") && node.role == QLatin1String("push button");
+                  }).isEmpty());
+
     // The position bar, paused so that it keeps still: seconds up to the track's length, as
     // text too, and an increase seeks 5 s on.
-    QVERIFY(reader.act(QStringLiteral("Pause"), QStringLiteral("push button")));
-    QVERIFY(!reader.firstNamed([](const AtspiNode &node) { return node.name == QLatin1String("Lecture"); }).isEmpty());
     std::optional<AtspiDetails> position = reader.read(QStringLiteral("Position"), QStringLiteral("slider"));
     QVERIFY(position);
     QVERIFY(position->hasValue);
@@ -406,9 +462,12 @@ void MainWindowTest::screenReaderReachesPointerOnlyControls()
     QVERIFY(position);
     QVERIFY2(qAbs(position->value - (before + 5)) < 0.01, qPrintable(QString::number(position->value)));
 
-    // The settings: a switch reads as checked while on, from the start.
-    app.send("key Ctrl+,");
-    QCOMPARE(app.waitFor("key", 5000), QByteArray("keyed"));
+    // The settings, from the menu bar: its title opens its menu, whose entry opens the page. A
+    // switch reads as checked while on, from the start.
+    QVERIFY(reader.act(QStringLiteral("Orbel"), QStringLiteral("menu bar")));
+    QVERIFY(app.waitValue("menuTitleApp", "open", "true"));
+    QVERIFY(reader.act(QStringLiteral("Réglages…"), QStringLiteral("menu item")));
+    QVERIFY(routeBecomes(app, "route Settings|Réglages"));
     const QString reduceMotion = QStringLiteral("Réduire les animations");
     std::optional<AtspiDetails> reduced = reader.read(reduceMotion, QStringLiteral("push button"));
     QVERIFY(reduced);
@@ -468,6 +527,32 @@ void MainWindowTest::screenReaderReachesPointerOnlyControls()
         stepped = qAbs(position->value - (atLine + 5)) < 0.01;
     }
     QVERIFY2(stepped, qPrintable(QString::number(position->value)));
+
+    // The widget's next and shuffle reach the app; its shuffle box reads the app's state.
+    app.send("key Escape");
+    QCOMPARE(app.waitFor("key", 5000), QByteArray("keyed"));
+    const QString playedTitle = storedWidgetTitle(app);
+    QVERIFY(!playedTitle.isEmpty());
+    QVERIFY(widget.act(QStringLiteral("Titre suivant"), QStringLiteral("push button")));
+    QTRY_VERIFY_WITH_TIMEOUT(!storedWidgetTitle(app).isEmpty() && storedWidgetTitle(app) != playedTitle, 10000);
+    std::optional<AtspiDetails> shuffle = widget.read(QStringLiteral("Lecture aléatoire"), QStringLiteral("check box"));
+    QVERIFY(shuffle);
+    QVERIFY(!shuffle->checked);
+    QVERIFY(widget.act(QStringLiteral("Lecture aléatoire"), QStringLiteral("check box"), QStringLiteral("Toggle")));
+    QVERIFY(!reader.firstNamed([](const AtspiNode &node) { return node.name == QStringLiteral("Désactiver l'aléatoire"); })
+                 .isEmpty());
+    bool checked = false;
+    for (int attempt = 0; attempt < 20 && !checked; ++attempt) {
+        shuffle = widget.read(QStringLiteral("Lecture aléatoire"), QStringLiteral("check box"));
+        checked = shuffle && shuffle->checked;
+        if (!checked)
+            QTest::qWait(250);
+    }
+    QVERIFY(checked);
+
+    // The window's minimise button.
+    QVERIFY(reader.act(QStringLiteral("Réduire"), QStringLiteral("push button")));
+    QTRY_VERIFY_WITH_TIMEOUT((app.send("window"), app.waitFor("window", 5000).contains("minimized=1")), 10000);
 }
 
 // A screen reader's press acts only where a click would: not on what the sidebar's open menu,
