@@ -50,6 +50,20 @@ bool underHardwareCopy()
     return qgetenv("ORBEL_RENDERER") == "hardware";
 }
 
+// Clicks the offline view's retry button once it takes clicks again (it is disabled while the
+// failed sign-in ends); whether the click landed.
+bool clickRetry(AppRun &app)
+{
+    QByteArray clicked;
+    for (int attempt = 0; attempt < 20 && clicked != "clicked"; ++attempt) {
+        app.send("click retryButton");
+        clicked = app.waitFor("click", 5000);
+        if (clicked != "clicked")
+            QTest::qWait(250);
+    }
+    return clicked == "clicked";
+}
+
 } // namespace
 
 class AppLaunchTest : public AppFixture
@@ -100,15 +114,7 @@ void AppLaunchTest::offlineViewRetriesUntilTheServerAnswers()
     QCOMPARE(app.views().last(), QByteArray("offline"));
 
     standin().clearFaults();
-    // The button is enabled again once the failed sign-in ended.
-    QByteArray clicked;
-    for (int attempt = 0; attempt < 20 && clicked != "clicked"; ++attempt) {
-        app.send("click retryButton");
-        clicked = app.waitFor("click", 5000);
-        if (clicked != "clicked")
-            QTest::qWait(250);
-    }
-    QCOMPARE(clicked, QByteArray("clicked"));
+    QVERIFY(clickRetry(app));
     QVERIFY2(!app.waitFor("view main", 60000).isEmpty(), app.lines().join(" | ").constData());
     // The launch view does not come back for a retry.
     const QList<QByteArray> views = app.views();
@@ -185,16 +191,7 @@ void AppLaunchTest::refusedKeyringIsNamedAndRetryAsksAgain()
         return count;
     };
     QCOMPARE(signIns(), 0);
-    const auto retry = [&] {
-        QByteArray clicked;
-        for (int attempt = 0; attempt < 20 && clicked != "clicked"; ++attempt) {
-            app.send("click retryButton");
-            clicked = app.waitFor("click", 5000);
-            if (clicked != "clicked")
-                QTest::qWait(250);
-        }
-        return clicked == "clicked";
-    };
+    const auto retry = [&] { return clickRetry(app); };
 
     const QString address = app.busAddress(5000);
     QVERIFY(!address.isEmpty());

@@ -289,25 +289,14 @@ QList<AtspiNode> atspiTree(const QString &sessionBusAddress, const QString &appN
         return {};
     QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("atspi"));
     QList<AtspiNode> nodes;
-    const Reference desktop{QStringLiteral("org.a11y.atspi.Registry"),
-                            QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))};
-    const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
-    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
-    for (const Reference &application : children(bus, desktop)) {
-        if (call(bus, application, properties, QStringLiteral("Get"), {accessible, QStringLiteral("Name")}) != appName)
-            continue;
-        QList<Reference> pending{application};
-        QSet<QString> seen;
-        while (!pending.isEmpty() && nodes.size() < 20000) {
-            const Reference node = pending.takeFirst();
-            if (seen.contains(node.service + node.path.path()))
-                continue;
-            seen.insert(node.service + node.path.path());
-            nodes.append({call(bus, node, properties, QStringLiteral("Get"), {accessible, QStringLiteral("Name")}),
+    if (const std::optional<Reference> application = applicationNamed(bus, appName)) {
+        const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
+        walk(bus, *application, [&](const Reference &node) {
+            nodes.append({call(bus, node, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                               {accessible, QStringLiteral("Name")}),
                           call(bus, node, accessible, QStringLiteral("GetRoleName"))});
-            pending = children(bus, node) + pending;
-        }
-        break;
+            return Walk::Deeper;
+        });
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("atspi"));
     if (nodes.isEmpty())

@@ -3,6 +3,7 @@
 // the end: the next track), Stop, and the volume.
 
 #include "common/AppFixture.h"
+#include "common/Playerctl.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -47,16 +48,7 @@ void MediaControlsInTheAppTest::initTestCase()
 
 QString MediaControlsInTheAppTest::playerctl(const QStringList &arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=orbel")} + arguments);
-    QElapsedTimer timer;
-    timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000)
-        QTest::qWait(10);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return ::playerctl(arguments, m_bus);
 }
 
 QVariant MediaControlsInTheAppTest::property(const char *name)

@@ -3,6 +3,7 @@
 // player.
 
 #include "common/FakePlaybackEngine.h"
+#include "common/Playerctl.h"
 #include "common/Standin.h"
 
 #include "core/Defaults.h"
@@ -21,17 +22,6 @@
 namespace {
 Standin *standin = nullptr;
 
-// Runs playerctl without blocking this thread, which serves the bus.
-QString playerctl(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=orbel")} + arguments);
-    QElapsedTimer timer;
-    timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000)
-        QTest::qWait(10);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 // A player playing three Deezer previews, on the bus with its media controls.
 struct Fixture {
