@@ -6,28 +6,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-// The French-to-English pairs, in TranslationTable.cpp.
-struct TranslationPair
-{
-    const char16_t *french;
-    const char16_t *english;
-};
-extern const TranslationPair translationPairs[];
-extern const qsizetype translationPairCount;
-
-const QHash<QString, QString> &translationTable()
-{
-    // Built once, at the first English lookup; read-only afterwards.
-    static const QHash<QString, QString> pairs = [] {
-        QHash<QString, QString> built;
-        built.reserve(translationPairCount);
-        for (qsizetype i = 0; i < translationPairCount; ++i)
-            built.insert(QString::fromUtf16(translationPairs[i].french), QString::fromUtf16(translationPairs[i].english));
-        return built;
-    }();
-    return pairs;
-}
-
 namespace {
 
 QMutex preferredMutex;

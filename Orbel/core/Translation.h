@@ -3,6 +3,8 @@
 // Shown texts are written in French where they are used and pass through `translate`, which
 // gives them in the active language and fills their "%@" places with the caller's values.
 
+#include "core/TranslationTable.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QObject>
@@ -39,8 +41,6 @@ struct TranslationText
     QString translated() const { return translate(key, arguments); }
 };
 
-// The French-to-English table, built at its first use and read-only afterwards.
-const QHash<QString, QString> &translationTable();
 
 // The language state seen by QML. The `Tr` singleton (Tr.qml) reads `revision` in `t()` so that
 // every binding using it is evaluated again when the "language" setting changes.

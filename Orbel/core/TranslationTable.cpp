@@ -2,7 +2,9 @@
 // for character (accents, blanks, "…", « », “ ”, →); "%@" marks where a value goes and an English
 // entry may place values with "%1$@", "%2$@".
 
-#include <QtGlobal>
+#include "core/TranslationTable.h"
+
+namespace {
 
 struct TranslationPair
 {
@@ -10,7 +12,7 @@ struct TranslationPair
     const char16_t *english;
 };
 
-extern const TranslationPair translationPairs[] = {
+const TranslationPair translationPairs[] = {
     {u"Réglages…",
      u"Settings…"},
     {u"Lecture",
@@ -807,4 +809,18 @@ extern const TranslationPair translationPairs[] = {
      u"This computer"},
 };
 
+} // namespace
+
 extern const qsizetype translationPairCount = sizeof(translationPairs) / sizeof(translationPairs[0]);
+
+const QHash<QString, QString> &translationTable()
+{
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> built;
+        built.reserve(translationPairCount);
+        for (const TranslationPair &pair : translationPairs)
+            built.insert(QString::fromUtf16(pair.french), QString::fromUtf16(pair.english));
+        return built;
+    }();
+    return table;
+}

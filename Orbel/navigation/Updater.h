@@ -9,7 +9,6 @@
 
 #include <optional>
 
-
 // The release an update check found.
 struct UpdateAvailable
 {

@@ -18,6 +18,32 @@ const QStringList packageSuffixes = {
     QStringLiteral(".rpm"), QStringLiteral(".zip"),
 };
 
+// The package suffix the address's file name ends with, as the list writes it; none when it ends
+// with none of them.
+QString packageSuffixOf(const QUrl &address)
+{
+    const QString file = address.fileName();
+    for (const QString &candidate : packageSuffixes) {
+        if (file.endsWith(candidate, Qt::CaseInsensitive))
+            return candidate;
+    }
+    return {};
+}
+
+// "Orbel-<version>", the version kept to ASCII letters and digits, '.', '_' and '-'; "Orbel" when
+// nothing of it is left.
+QString baseNameFor(const Appcast::Release &release)
+{
+    QString version;
+    for (const QChar c : release.displayVersion) {
+        if ((c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('.') || c == QLatin1Char('_')
+            || c == QLatin1Char('-'))
+            version.append(c);
+    }
+    version = version.left(64);
+    return version.isEmpty() ? QStringLiteral("Orbel") : QStringLiteral("Orbel-") + version;
+}
+
 // A transfer that stays silent this long has failed.
 constexpr int idleTimeoutMs = 60'000;
 
@@ -46,17 +72,7 @@ ReleaseDownload::ReleaseDownload(QNetworkAccessManager &manager, const Appcast::
         }, Qt::QueuedConnection);
         return;
     }
-    const QString name = fileNameFor(release);
-    QString base = name;
-    QString known;
-    for (const QString &candidate : packageSuffixes) {
-        if (name.endsWith(candidate)) {
-            known = candidate;
-            base.chop(candidate.size());
-            break;
-        }
-    }
-    m_path = dir.filePath(freeName(dir, base, known));
+    m_path = dir.filePath(freeName(dir, baseNameFor(release), packageSuffixOf(release.download)));
     m_file = std::make_shared<QSaveFile>(m_path);
     if (!m_file->open(QIODevice::WriteOnly)) {
         QMetaObject::invokeMethod(this, [this] { end(Outcome::NotWritable); }, Qt::QueuedConnection);
@@ -79,22 +95,7 @@ ReleaseDownload::~ReleaseDownload()
 
 QString ReleaseDownload::fileNameFor(const Appcast::Release &release)
 {
-    QString version;
-    for (const QChar c : release.displayVersion) {
-        if ((c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('.') || c == QLatin1Char('_')
-            || c == QLatin1Char('-'))
-            version.append(c);
-    }
-    version = version.left(64);
-    const QString file = release.download.fileName();
-    QString suffix;
-    for (const QString &candidate : packageSuffixes) {
-        if (file.endsWith(candidate, Qt::CaseInsensitive)) {
-            suffix = candidate;
-            break;
-        }
-    }
-    return (version.isEmpty() ? QStringLiteral("Orbel") : QStringLiteral("Orbel-") + version) + suffix;
+    return baseNameFor(release) + packageSuffixOf(release.download);
 }
 
 void ReleaseDownload::start(QNetworkAccessManager &manager, const QUrl &address)

@@ -7,9 +7,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// How many pairs TranslationTable.cpp lists.
-extern const qsizetype translationPairCount;
-
 class TranslationTest : public QObject
 {
     Q_OBJECT
