@@ -330,6 +330,20 @@ void Automation::say(const QByteArray &line)
     std::fflush(stdout);
 }
 
+// How many shown images are still being fetched or prepared: a picture taken before they are
+// all there shows placeholders, however long it stays the same.
+static int loadingImages(const QQuickItem *item)
+{
+    if (!item || !item->isVisible())
+        return 0;
+    int count = 0;
+    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2)   // Image.Loading
+        ++count;
+    for (const QQuickItem *child : item->childItems())
+        count += loadingImages(child);
+    return count;
+}
+
 void Automation::command(const QByteArray &line)
 {
     const qsizetype space = line.indexOf(' ');
@@ -424,6 +438,8 @@ void Automation::command(const QByteArray &line)
         const Player *player = m_app ? m_app->player() : nullptr;
         say("position " + QByteArray::number(player ? player->position() : 0.0, 'f', 3) + ' '
             + (player && player->isPlaying() ? "1" : "0"));
+    } else if (verb == "images" && m_window) {
+        say("images " + QByteArray::number(loadingImages(m_window->contentItem())));
     } else if (verb == "grab" && m_window) {
         const bool saved = m_window->grabWindow().save(argument);
         say(saved ? "grabbed" : "grab-failed");

@@ -215,12 +215,17 @@ QImage AppRun::grabSettled(const QString &file)
 {
     // The first look waits for the view just opened to start settling.
     QTest::qWait(800);
+    // Settled is two pictures alike with no image still loading: on a loaded machine a record's
+    // face can take longer to prepare than the pause between two pictures of its placeholder.
     QImage previous;
-    return grabUntil(file, [&previous](const QImage &image) {
+    return grabUntil(file, [this, &previous](const QImage &image) {
         const bool same = !previous.isNull() && image == previous;
         previous = image;
-        return same;
-    }, 24, 500);
+        if (!same)
+            return false;
+        send("images");
+        return waitFor("images", 5000) == "images 0";
+    }, 40, 500);
 }
 
 QByteArray AppRun::route()
