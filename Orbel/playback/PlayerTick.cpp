@@ -158,12 +158,7 @@ double Player::endOf(const Track &track) const
 
 void Player::notePlayableLength(const Track &track, const PlaybackEngine &engine)
 {
-    // An engine that has moved on to another item tells that item's length, not this one's.
-    const auto playingId = engine.currentID();
-    if (playingId && *playingId != serviceIdOfTrackId(track.id))
-        return;
-    const auto length = engine.playableLength();
-    if (length && std::isfinite(*length) && *length > 0)
+    if (const auto length = engine.playableLengthOf(serviceIdOfTrackId(track.id)))
         m_playable = std::pair(track.id, *length);
 }
 
