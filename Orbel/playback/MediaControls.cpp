@@ -76,6 +76,7 @@ MediaControls::MediaControls(Player *player, WidgetBridge *bridge, QObject *pare
         connect(player, &Player::currentChanged, this, &MprisSource::changed);
         connect(player, &Player::volumeChanged, this, &MprisSource::changed);
         connect(player, &Player::positionChanged, this, &MediaControls::followEngine);
+        connect(player, &Player::playableLengthChanged, this, &MediaControls::followEngine);
     }
 }
 
@@ -119,15 +120,10 @@ std::optional<MprisTrack> MediaControls::shownTrack() const
     info.title = current->title;
     info.artist = current->artist;
     info.album = current->album;
-    // A preview ends well before its song: the desktop shows the part that plays, once known. At
-    // its end the engine moves on by itself, and the track keeps its length until the player follows.
-    const auto playable = engine->playableLengthOf(serviceIdOfTrackId(current->id));
-    if (playable && (current->duration <= 0 || *playable < current->duration))
-        info.length = *playable;
-    else if (!playable && m_info && m_info->id == current->id)
-        info.length = m_info->length;
-    else
-        info.length = current->duration;
+    // A preview ends well before its song: the desktop shows the part that plays, once known.
+    const auto playable = m_player->playableLength();
+    info.length = playable && (current->duration <= 0 || *playable < current->duration) ? *playable
+                                                                                          : current->duration;
     // A cover from outside is fetched, and shown to the desktop, only from the web: never a local
     // file or one of the application's own resources.
     const std::optional<QUrl> cover = webUrl(current->cover);

@@ -71,8 +71,8 @@ private:
     void update();
     // What the desktop should show now, the cover as downloaded so far.
     std::optional<MprisTrack> shownTrack() const;
-    // Between updates an engine may start playing in the application, or learn how long its
-    // audio lasts: show that as soon as the player's clock moves.
+    // Between updates an engine may start playing in the application, or tell how long its audio
+    // lasts: show that as the player's clock moves or learns it.
     void followEngine();
     QCoro::Task<> downloadCover(QUrl url);
 

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QCoro/QCoroTask>
 
-#include <cmath>
 #include <optional>
 
 // One streaming service's player, as the Player sees it. Engines are
@@ -45,18 +44,4 @@ public:
     // about it; false where a service's own application plays it (and tells the desktop itself).
     // Never suspends.
     virtual bool playsInApplication() const { return false; }
-
-    // The playable length of `serviceId`, when that is what the engine holds (or it cannot say
-    // what it holds) and the length is known.
-    std::optional<double> playableLengthOf(const QString &serviceId) const
-    {
-        // An engine that has moved on to another item tells that item's length, not this one's.
-        const auto playingId = currentID();
-        if (playingId && *playingId != serviceId)
-            return std::nullopt;
-        const auto length = playableLength();
-        if (!length || !std::isfinite(*length) || *length <= 0)
-            return std::nullopt;
-        return length;
-    }
 };

@@ -158,8 +158,18 @@ double Player::endOf(const Track &track) const
 
 void Player::notePlayableLength(const Track &track, const PlaybackEngine &engine)
 {
-    if (const auto length = engine.playableLengthOf(serviceIdOfTrackId(track.id)))
-        m_playable = std::pair(track.id, *length);
+    // An engine that has moved on to another item tells that item's length, not this one's.
+    const auto playingId = engine.currentID();
+    if (playingId && *playingId != serviceIdOfTrackId(track.id))
+        return;
+    const auto length = engine.playableLength();
+    if (!length || !std::isfinite(*length) || *length <= 0)
+        return;
+    const auto playable = std::pair(track.id, *length);
+    if (playable == m_playable)
+        return;
+    m_playable = playable;
+    emit playableLengthChanged();
 }
 
 void Player::applyAudibleRule(std::optional<double> reported, double now)
