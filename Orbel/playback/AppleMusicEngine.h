@@ -37,6 +37,8 @@ public:
     QCoro::Task<std::optional<bool>> isPlaying() override;
     // The length of the current entry's audio: on this platform a preview of the song.
     std::optional<double> playableLength() const override;
+    // On this platform the application itself plays the song (its preview).
+    bool playsInApplication() const override { return true; }
 
     // The player's status as playing (true), not playing (false) or moving
     // (absent: seeking, or a status this code does not know).

@@ -40,6 +40,7 @@ public:
     QCoro::Task<std::optional<double>> position() override;
     QCoro::Task<std::optional<bool>> isPlaying() override;
     std::optional<double> playableLength() const override;
+    bool playsInApplication() const override { return true; }
 
     float volume() const { return m_volume; }
     // The largest preview taken: a preview is a few hundred kilobytes, and a body that grows past

@@ -75,6 +75,8 @@ MediaControls::MediaControls(Player *player, WidgetBridge *bridge, QObject *pare
         // Whether there is a track and the volume show too; the now-playing updates tell the rest.
         connect(player, &Player::currentChanged, this, &MprisSource::changed);
         connect(player, &Player::volumeChanged, this, &MprisSource::changed);
+        connect(player, &Player::positionChanged, this, &MediaControls::followEngine);
+        connect(player, &Player::playableLengthChanged, this, &MediaControls::followEngine);
     }
 }
 
@@ -106,39 +108,56 @@ void MediaControls::updateNowPlaying(Player &player)
     update();
 }
 
-void MediaControls::update()
+std::optional<MprisTrack> MediaControls::shownTrack() const
 {
-    const std::optional<MprisTrack> before = m_info;
-    const double expected = m_state == State::playing ? m_shownPosition + (monotonicSeconds() - m_shownAt)
-                                                      : m_shownPosition;
     const auto current = m_player ? m_player->current() : std::nullopt;
-    const auto provider = current ? providerOfTrackId(current->id) : std::nullopt;
-    // Spotify and Apple Music tell the desktop themselves what they play.
-    if (!current || provider != MusicProvider::deezer) {
-        m_info.reset();
-        m_state = State::unknown;
-        m_shownPosition = 0;
-        emit changed();
-        return;
-    }
-    // A cover from outside is fetched, and shown to the desktop, only from the web: never a local
-    // file or one of the application's own resources.
-    const std::optional<QUrl> cover = webUrl(current->cover);
+    const auto engine = current ? m_player->engineFor(*current) : nullptr;
+    // What a service's own application plays, that application tells the desktop itself.
+    if (!engine || !engine->playsInApplication())
+        return std::nullopt;
     MprisTrack info;
     info.id = current->id;
     info.title = current->title;
     info.artist = current->artist;
     info.album = current->album;
-    info.length = current->duration;
+    // A preview ends well before its song: the desktop shows the part that plays, once known.
+    const auto playable = m_player->playableLength();
+    info.length = playable && (current->duration <= 0 || *playable < current->duration) ? *playable
+                                                                                          : current->duration;
+    // A cover from outside is fetched, and shown to the desktop, only from the web: never a local
+    // file or one of the application's own resources.
+    const std::optional<QUrl> cover = webUrl(current->cover);
     if (cover && m_artworkURL == cover)
         info.artUrl = *cover;
-    m_info = info;
+    return info;
+}
+
+void MediaControls::followEngine()
+{
+    if (shownTrack() != m_info)
+        update();
+}
+
+void MediaControls::update()
+{
+    const std::optional<MprisTrack> before = m_info;
+    const double expected = m_state == State::playing ? m_shownPosition + (monotonicSeconds() - m_shownAt)
+                                                      : m_shownPosition;
+    m_info = shownTrack();
+    if (!m_info) {
+        m_state = State::unknown;
+        m_shownPosition = 0;
+        emit changed();
+        return;
+    }
     m_state = m_player->isPlaying() ? State::playing : State::paused;
     m_shownPosition = m_player->position();
     m_shownAt = monotonicSeconds();
     emit changed();
-    if (before && before->id == info.id && std::abs(m_shownPosition - expected) > seekTolerance)
+    if (before && before->id == m_info->id && std::abs(m_shownPosition - expected) > seekTolerance)
         emit seeked(m_shownPosition);
+    const auto current = m_player->current();
+    const std::optional<QUrl> cover = current ? webUrl(current->cover) : std::nullopt;
     if (cover && m_artworkURL != cover)
         downloadCover(*cover);
 }
@@ -252,9 +271,10 @@ void MediaControls::seekBy(double seconds)
 {
     if (!m_player || !m_info || !std::isfinite(seconds))
         return;
-    const double duration = m_player->duration();
+    const double duration = m_info->length;
     const double target = m_player->position() + seconds;
-    // Past the end is the next track, as the protocol asks; the player clamps the rest.
+    // Past the end (of what plays: a preview's) is the next track, as the protocol asks; the player
+    // clamps the rest.
     if (duration > 0 && target > duration) {
         next();
         return;

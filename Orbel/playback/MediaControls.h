@@ -20,9 +20,11 @@ PlayerServices desktopPlayerServices();
 // The desktop's media controls and now-playing information, over MPRIS.
 // The player tells it when the now-playing information changes; it publishes
 // the widget snapshot at each update, shows only the tracks the application
-// plays itself (Deezer previews: Spotify and Apple Music tracks clear it), and
-// turns the desktop's commands into player commands, each run later on the GUI
-// thread. Covers are fetched over http and https only.
+// plays itself (Deezer and Apple Music previews, Spotify songs through their
+// Apple Music match: a Spotify application playing them clears it), with the
+// length its engine can play, and turns the desktop's commands into player
+// commands, each run later on the GUI thread. Covers are fetched over http and
+// https only.
 class MediaControls : public MprisSource, public NowPlayingSink
 {
     Q_OBJECT
@@ -67,6 +69,11 @@ public:
 
 private:
     void update();
+    // What the desktop should show now, the cover as downloaded so far.
+    std::optional<MprisTrack> shownTrack() const;
+    // Between updates an engine may start playing in the application, or tell how long its audio
+    // lasts: show that as the player's clock moves or learns it.
+    void followEngine();
     QCoro::Task<> downloadCover(QUrl url);
 
     QPointer<Player> m_player;

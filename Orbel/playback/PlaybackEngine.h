@@ -40,4 +40,8 @@ public:
     // less than the track where it has only a preview of it. Absent when it cannot tell (or plays
     // whole tracks of unknown length). Never suspends.
     virtual std::optional<double> playableLength() const { return std::nullopt; }
+    // Whether what it plays now sounds from this application, which alone can then tell the desktop
+    // about it; false where a service's own application plays it (and tells the desktop itself).
+    // Never suspends.
+    virtual bool playsInApplication() const { return false; }
 };

@@ -230,6 +230,14 @@ double Player::duration() const
     return track ? track->duration : 0.0;
 }
 
+std::optional<double> Player::playableLength() const
+{
+    const auto track = current();
+    if (track && m_playable && m_playable->first == track->id)
+        return m_playable->second;
+    return std::nullopt;
+}
+
 int Player::queueIndexAtCursor() const
 {
     return m_cursor >= 0 && m_cursor < m_order.size() ? m_order.at(m_cursor) : -1;

@@ -137,6 +137,9 @@ public:
     bool audible() const { return m_audible; }
     double position() const { return m_position; }
     double duration() const;
+    // How much of the current track its engine can play, once the engine has told it: less than
+    // its duration where it plays only a preview.
+    std::optional<double> playableLength() const;
     bool shuffle() const { return m_shuffle; }
     Repeat repeatMode() const { return m_repeat; }
     double volume() const { return m_volume; }
@@ -241,6 +244,7 @@ signals:
     void isPlayingChanged();
     void audibleChanged();
     void positionChanged();
+    void playableLengthChanged();
     void shuffleChanged();
     void repeatModeChanged();
     void volumeChanged();

@@ -163,8 +163,13 @@ void Player::notePlayableLength(const Track &track, const PlaybackEngine &engine
     if (playingId && *playingId != serviceIdOfTrackId(track.id))
         return;
     const auto length = engine.playableLength();
-    if (length && std::isfinite(*length) && *length > 0)
-        m_playable = std::pair(track.id, *length);
+    if (!length || !std::isfinite(*length) || *length <= 0)
+        return;
+    const auto playable = std::pair(track.id, *length);
+    if (playable == m_playable)
+        return;
+    m_playable = playable;
+    emit playableLengthChanged();
 }
 
 void Player::applyAudibleRule(std::optional<double> reported, double now)

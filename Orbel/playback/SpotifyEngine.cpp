@@ -463,6 +463,11 @@ QCoro::Task<std::optional<bool>> SpotifyEngine::isPlaying()
     co_return answer.second;
 }
 
+bool SpotifyEngine::playsInApplication() const
+{
+    return m_mode == Mode::apple && m_apple->playsInApplication();
+}
+
 std::optional<double> SpotifyEngine::playableLength() const
 {
     if (m_mode == Mode::apple)

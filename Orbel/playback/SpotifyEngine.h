@@ -85,6 +85,8 @@ public:
     QCoro::Task<std::optional<bool>> isPlaying() override;
     // The Apple Music match's, while it plays; the Spotify application plays whole tracks.
     std::optional<double> playableLength() const override;
+    // The Apple Music match does; the Spotify application tells the desktop itself.
+    bool playsInApplication() const override;
 
     Mode mode() const { return m_mode; }
     bool connectRefused() const { return m_connectRefused; }

@@ -34,6 +34,7 @@ public:
     QCoro::Task<std::optional<double>> position() override;
     QCoro::Task<std::optional<bool>> isPlaying() override;
     std::optional<double> playableLength() const override;
+    bool playsInApplication() const override { return m_apple->playsInApplication(); }
 
     // The Apple Music id of a Spotify id, from the cache or the backend.
     // Throws PlaybackError.

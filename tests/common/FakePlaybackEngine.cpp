@@ -209,6 +209,8 @@ PlayerHarness::PlayerHarness()
     apple->sharedLog = &engineLog;
     spotify->sharedLog = &engineLog;
     deezer->sharedLog = &engineLog;
+    apple->playsInApplicationAnswer = true;
+    deezer->playsInApplicationAnswer = true;
 }
 
 PlayerHarness::~PlayerHarness()

@@ -40,6 +40,7 @@ public:
     QCoro::Task<std::optional<double>> position() override;
     QCoro::Task<std::optional<bool>> isPlaying() override;
     std::optional<double> playableLength() const override { return playableLengthAnswer; }
+    bool playsInApplication() const override { return playsInApplicationAnswer; }
 
     // --- Script ---------------------------------------------------------------
     // `play` of these service ids throws the given error.
@@ -54,6 +55,7 @@ public:
     std::optional<double> positionAnswer;
     std::optional<QString> currentIdAnswer;
     std::optional<double> playableLengthAnswer;
+    bool playsInApplicationAnswer = false;
 
     // Lets the oldest held `play` finish, failing with `error` when given.
     void releasePlay(std::optional<PlaybackError> error = std::nullopt);
@@ -146,7 +148,8 @@ public:
 };
 
 // A Player wired to fakes only: three fake engines (Apple Music, Spotify,
-// Deezer, in that table order), a fake clock, its own settings file, play
+// Deezer, in that table order; Apple Music and Deezer play in the application,
+// Spotify in its own), a fake clock, its own settings file, play
 // memory and state file in a temporary folder, a seeded random source, and
 // scripted backend and related-artist answers. Create the player after
 // presetting settings or the state file.

@@ -1,6 +1,7 @@
 // The desktop's media controls of the real application, driven from outside with playerctl on the
 // app's own session bus while a Deezer preview plays: what it says it can do, relative seeks (past
-// the end: the next track), Stop, and the volume.
+// the end: the next track), Stop, and the volume. What the MusicKit layer plays here (Apple Music
+// previews, Spotify songs through their Apple Music match) shows there too, and follows its commands.
 
 #include "common/AppFixture.h"
 #include "common/Playerctl.h"
@@ -14,6 +15,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -31,6 +34,8 @@ public:
 private slots:
     void initTestCase();
     void desktopCommandsDoWhatTheySay();
+    void musicKitPreviewsShowOnTheDesktop_data();
+    void musicKitPreviewsShowOnTheDesktop();
 
 private:
     // Runs playerctl on the app's bus without blocking this thread; its output, trimmed.
@@ -53,7 +58,8 @@ QString MediaControlsInTheAppTest::playerctl(const QStringList &arguments)
 
 QVariant MediaControlsInTheAppTest::property(const char *name)
 {
-    QDBusConnection bus = QDBusConnection::connectToBus(m_bus, QStringLiteral("app-bus"));
+    // One connection per run of the app: a name already in use would give the last run's.
+    QDBusConnection bus = QDBusConnection::connectToBus(m_bus, QStringLiteral("app-bus ") + m_bus);
     QDBusMessage get = QDBusMessage::createMethodCall(QStringLiteral("org.mpris.MediaPlayer2.orbel"),
                                                       QStringLiteral("/org/mpris/MediaPlayer2"),
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
@@ -111,6 +117,80 @@ void MediaControlsInTheAppTest::desktopCommandsDoWhatTheySay()
     playerctl({QStringLiteral("volume"), QStringLiteral("0.4")});
     QTRY_COMPARE(app.storedSettings().value(QStringLiteral("volume")).toDouble(), 0.4);
     QCOMPARE(playerctl({QStringLiteral("volume")}).toDouble(), 0.4);
+}
+
+void MediaControlsInTheAppTest::musicKitPreviewsShowOnTheDesktop_data()
+{
+    QTest::addColumn<QString>("provider");
+    QTest::newRow("Apple Music") << "apple_music";
+    // The Spotify application cannot be reached: its songs play through their Apple Music match.
+    QTest::newRow("Spotify through Apple Music") << "spotify";
+}
+
+void MediaControlsInTheAppTest::musicKitPreviewsShowOnTheDesktop()
+{
+    QFETCH(QString, provider);
+    standin().setSettings(QJsonObject{{"newDeviceProviders", QJsonArray{provider}}});
+    if (provider == QLatin1String("spotify"))
+        standin().fault(QStringLiteral("backend"), "GET", "/api/playback/spotify-token", 503);
+    AppRun app(standin(), mainWindowSettings());
+    QVERIFY(app.reaches("main"));
+    m_bus = app.busAddress(10000);
+    QVERIFY(!m_bus.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"), 10000);
+
+    // The first liked song, whose preview (30 s) is far shorter than the song.
+    QVERIFY(app.libraryLoaded());
+    QVERIFY(app.clickWhenShown("navLibrary4"));
+    QVERIFY(app.clickWhenShown("number"));
+    QTRY_COMPARE_WITH_TIMEOUT(playerctl({QStringLiteral("status")}), QStringLiteral("Playing"), 30000);
+    const auto metadata = [this](const char *key) {
+        return playerctl({QStringLiteral("metadata"), QLatin1String(key)});
+    };
+    const QString first = metadata("xesam:title");
+    QVERIFY(!first.isEmpty());
+    QVERIFY(!metadata("xesam:artist").isEmpty());
+    QVERIFY(!metadata("xesam:album").isEmpty());
+    // The length that plays: the preview's, once the player knows it.
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(metadata("mpris:length").toLongLong() - 30000000) < 1000000, 10000);
+    // The cover, from the web, once fetched.
+    QTRY_VERIFY_WITH_TIMEOUT(metadata("mpris:artUrl").startsWith(QLatin1String("http://127.0.0.1:")), 10000);
+    for (const char *name : {"CanPlay", "CanPause", "CanGoNext", "CanGoPrevious", "CanSeek"})
+        QCOMPARE(property(name), QVariant(true));
+
+    // The position moves on with the sound.
+    const double started = playerctl({QStringLiteral("position")}).toDouble();
+    QTRY_VERIFY_WITH_TIMEOUT(playerctl({QStringLiteral("position")}).toDouble() > started + 1, 10000);
+
+    // Paused, and the preview with it: were it still sounding, the player would find it playing
+    // and say so within two seconds, and the position would move.
+    playerctl({QStringLiteral("pause")});
+    QTRY_COMPARE_WITH_TIMEOUT(playerctl({QStringLiteral("status")}), QStringLiteral("Paused"), 10000);
+    const QString pausedAt = playerctl({QStringLiteral("position")});
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 3000) {
+        QCOMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Paused"));
+        QCOMPARE(playerctl({QStringLiteral("position")}), pausedAt);
+        QTest::qWait(200);
+    }
+
+    // Seeks move the preview, within its length.
+    playerctl({QStringLiteral("position"), QStringLiteral("20")});
+    QTRY_COMPARE_WITH_TIMEOUT(playerctl({QStringLiteral("position")}).toDouble(), 20.0, 10000);
+
+    // Play again, then on to the next song, which plays.
+    playerctl({QStringLiteral("play")});
+    QTRY_COMPARE_WITH_TIMEOUT(playerctl({QStringLiteral("status")}), QStringLiteral("Playing"), 10000);
+    playerctl({QStringLiteral("next")});
+    QTRY_VERIFY_WITH_TIMEOUT(metadata("xesam:title") != first, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(playerctl({QStringLiteral("status")}), QStringLiteral("Playing"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(metadata("mpris:length").toLongLong() - 30000000) < 1000000, 10000);
+
+    // Stop: paused at the start of that song.
+    playerctl({QStringLiteral("stop")});
+    QTRY_COMPARE_WITH_TIMEOUT(playerctl({QStringLiteral("status")}), QStringLiteral("Paused"), 10000);
+    QTRY_COMPARE(playerctl({QStringLiteral("position")}).toDouble(), 0.0);
 }
 
 QTEST_MAIN(MediaControlsInTheAppTest)

@@ -58,7 +58,8 @@ private slots:
     void desktopSeesWhatPlays();
     void coverOnlyFromTheWeb_data();
     void coverOnlyFromTheWeb();
-    void otherServicesClearTheInformation();
+    void showsWhatPlaysInTheApplication_data();
+    void showsWhatPlaysInTheApplication();
     void commandsDriveThePlayer_data();
     void commandsDriveThePlayer();
     void playAndPauseOnlyWhenNeeded();
@@ -133,16 +134,54 @@ void MprisTest::coverOnlyFromTheWeb()
     QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("title")}), f.tracks[1].title);
 }
 
-void MprisTest::otherServicesClearTheInformation()
+// What a service's own application plays, it tells the desktop itself; what sounds from Orbel
+// (a preview, a Spotify song through its Apple Music match) Orbel shows, with the length that plays.
+void MprisTest::showsWhatPlaysInTheApplication_data()
 {
+    QTest::addColumn<QString>("provider");
+    // Whether the engine plays in the application only once it has started (the Spotify engine
+    // finds out while it starts that the Spotify application cannot play).
+    QTest::addColumn<bool>("turnsToTheApplication");
+    QTest::addColumn<QString>("length"); // empty: nothing shown
+    QTest::newRow("Spotify application") << "spotify" << false << QString();
+    QTest::newRow("Apple Music preview") << "apple_music" << false << "30000000";
+    QTest::newRow("Spotify song through its match") << "spotify" << true << "30000000";
+}
+
+void MprisTest::showsWhatPlaysInTheApplication()
+{
+    QFETCH(QString, provider);
+    QFETCH(bool, turnsToTheApplication);
+    QFETCH(QString, length);
     Fixture f;
     QVERIFY(f.controls.registerOnSessionBus());
     f.player.setNowPlayingSink(&f.controls);
-    QCoro::waitFor(f.player.play(QStringLiteral("album:s"), PlayerHarness::tracks(2, QStringLiteral("spotify")), 0, false));
+    FakePlaybackEngine &engine = f.h.engineOf(provider);
+    // A 30 s preview of a 200 s song.
+    engine.playableLengthAnswer = 30.0;
+    QCoro::waitFor(f.player.play(QStringLiteral("album:s"), PlayerHarness::tracks(2, provider), 0, false));
     QVERIFY(f.player.isPlaying());
-    QCOMPARE(f.controls.state(), MediaControls::State::unknown);
-    QCOMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"));
-    QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("title")}), QString());
+    if (turnsToTheApplication) {
+        QCOMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"));
+        engine.playsInApplicationAnswer = true;
+    }
+    // The sound starts: the engine's position moves, and so does the player's clock.
+    engine.isPlayingAnswer = true;
+    for (int i = 0; i < 16 && f.player.position() <= 0; ++i) {
+        engine.positionAnswer = 0.25 * i;
+        f.h.clock.advance(0.25);
+    }
+    QVERIFY(f.player.position() > 0);
+    if (length.isEmpty()) {
+        QCOMPARE(f.controls.state(), MediaControls::State::unknown);
+        QCOMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"));
+        QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("title")}), QString());
+        return;
+    }
+    QCOMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Playing"));
+    QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("--format"),
+                        QStringLiteral("{{title}}|{{artist}}|{{album}}|{{mpris:length}}")}),
+             QStringLiteral("Title %1:t0|Artist|Album|%2").arg(provider, length));
 }
 
 void MprisTest::commandsDriveThePlayer_data()

@@ -180,11 +180,8 @@ void PreviewEndsTest::endOfThePreviewEndsTheTrack()
     const auto snapshot = NowPlaying::decodeText(store.value(QStringLiteral("nowPlaying")).toString());
     QVERIFY(snapshot);
     QCOMPARE(snapshot->title, last.title);
-    // The desktop shows only what the application plays itself.
-    if (last.id.startsWith(QLatin1String("deezer:")))
-        QCOMPARE(controls.track() ? controls.track()->id : QString(), last.id);
-    else
-        QVERIFY(!controls.track());
+    // Every service here sounds from the application, which tells the desktop.
+    QCOMPARE(controls.track() ? controls.track()->id : QString(), last.id);
 
     kit.player().pause();
     QCoro::waitFor(deezer->pause());
