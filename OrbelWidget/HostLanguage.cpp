@@ -1,12 +1,11 @@
 #include "HostLanguage.h"
 
+#include "core/SystemLanguage.h"
 #include "core/TranslationTable.h"
-
-#include <QLocale>
 
 bool HostLanguage::english()
 {
-    return !QLocale::system().uiLanguages().value(0, QStringLiteral("fr")).startsWith(QLatin1String("fr"));
+    return systemPrefersEnglish();
 }
 
 QString HostLanguage::translate(const QString &french)

@@ -211,11 +211,6 @@ QVariantList WidgetHost::backgroundChoices() const
     return choices;
 }
 
-QString WidgetHost::translate(const QString &french) const
-{
-    return HostLanguage::translate(french);
-}
-
 void WidgetHost::setBackground(const QString &raw)
 {
     const auto background = WidgetBackgrounds::fromRawValue(raw);

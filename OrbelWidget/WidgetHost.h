@@ -70,7 +70,6 @@ public:
     QString description() const;
     QString backgroundTitle() const;
     QVariantList backgroundChoices() const;
-    Q_INVOKABLE QString translate(const QString &french) const;
     bool systemDark() const { return m_systemDark; }
     // The host's clock (seconds since 1970), which the views' live bar and time follow.
     Q_INVOKABLE double now() const { return m_clock(); }

@@ -32,6 +32,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -78,6 +79,32 @@ bool centreReachable(QQuickItem *item, const QQuickWindow *window)
             return false;
     }
     return true;
+}
+
+// Whether something of `item` reaches the screen at `opacity` (its own and its holders'): it or a
+// visible descendant paints, at an opacity a person can see.
+bool paintsSomething(const QQuickItem *item, qreal opacity)
+{
+    if (!item->isVisible() || opacity < 0.05)
+        return false;
+    if ((item->flags() & QQuickItem::ItemHasContents) && item->width() > 0 && item->height() > 0)
+        return true;
+    const auto children = item->childItems();
+    return std::any_of(children.cbegin(), children.cend(),
+                       [opacity](const QQuickItem *child) { return paintsSomething(child, opacity * child->opacity()); });
+}
+
+// Whether a person sees `item`: it and its holders are visible, something of it is painted at a
+// visible opacity, and its centre lies in the window and in every clipping item above it.
+bool seenOnScreen(QQuickItem *item, const QQuickWindow *window)
+{
+    qreal opacity = 1;
+    for (const QQuickItem *holder = item; holder; holder = holder->parentItem()) {
+        if (!holder->isVisible())
+            return false;
+        opacity *= holder->opacity();
+    }
+    return centreReachable(item, window) && paintsSomething(item, opacity);
 }
 
 // The first visible item of that name; with `window`, the first whose centre a pointer can reach.
@@ -432,6 +459,15 @@ void Automation::command(const QByteArray &line)
         say("window visible=" + QByteArray(m_window->isVisible() ? "1" : "0")
             + " minimized=" + ((m_window->windowStates() & Qt::WindowMinimized) ? "1" : "0")
             + " active=" + (m_window->isActive() ? "1" : "0"));
+    } else if (verb == "focus" && m_window) {
+        QQuickItem *item = m_window->activeFocusItem();
+        if (!item || item == m_window->contentItem()) {
+            say("focus -");
+            return;
+        }
+        const QString name = item->objectName().isEmpty() ? QStringLiteral("-") : item->objectName();
+        say("focus " + name.toUtf8() + ' ' + item->metaObject()->className() + " seen="
+            + (seenOnScreen(item, m_window) ? "1" : "0"));
     } else if (verb == "pid") {
         say("pid " + QByteArray::number(QCoreApplication::applicationPid()));
     } else if (verb == "position") {

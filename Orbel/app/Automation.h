@@ -46,6 +46,10 @@ class QTimer;
 //   minimize             minimises the window (prints "minimized")
 //   window               prints "window visible=<0|1> minimized=<0|1> active=<0|1>": whether the
 //                        window is shown, minimised, and has the keyboard
+//   focus                prints "focus <objectName or -> <class> seen=<0|1>": the item that has the
+//                        keyboard, and whether a person sees it (visible, painted at a visible
+//                        opacity, its centre inside the window and every clipping item above it);
+//                        "focus -" when nothing in the window has it
 //   pid                  prints "pid <process id>"
 //   position             prints "position <seconds> <0|1: playing>": the player's position now
 //   vinyl <id>           sets the record style (the "vinyl" setting), as the onboarding's

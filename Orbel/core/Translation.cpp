@@ -2,24 +2,9 @@
 
 #include "core/Defaults.h"
 #include "core/Settings.h"
-
-#include <QMutex>
-#include <QMutexLocker>
+#include "core/SystemLanguage.h"
 
 namespace {
-
-QMutex preferredMutex;
-std::optional<QStringList> preferredOverride;
-
-QStringList preferredLanguages()
-{
-    {
-        QMutexLocker locker(&preferredMutex);
-        if (preferredOverride)
-            return *preferredOverride;
-    }
-    return QLocale::system().uiLanguages();
-}
 
 // Every place is filled in one pass over the text, so a value that holds "%@" or "%1$@" is shown
 // as written and never read again. "%n$@" takes argument n; each "%@" takes the next argument in
@@ -68,12 +53,6 @@ QString fillPlaceholders(const QString &text, const QStringList &args)
 
 } // namespace
 
-void setPreferredLanguagesForTesting(const std::optional<QStringList> &languages)
-{
-    QMutexLocker locker(&preferredMutex);
-    preferredOverride = languages;
-}
-
 bool isEnglish()
 {
     // Read from the store itself: lookups also happen off the main thread.
@@ -82,9 +61,7 @@ bool isEnglish()
         return false;
     if (language == QLatin1String("en"))
         return true;
-    const QStringList languages = preferredLanguages();
-    const QString first = languages.isEmpty() ? QStringLiteral("fr") : languages.first();
-    return !first.startsWith(QLatin1String("fr"));
+    return systemPrefersEnglish();
 }
 
 QLocale formattingLocale()

@@ -6,7 +6,9 @@ import Orbel
 // and the play symbol otherwise. A click asks the player to play the source from its start;
 // the player pauses or resumes when the source is already current. Hidden, it takes no clicks
 // (they reach what lies beneath) but is only out of sight for a screen reader, which still finds
-// it, named after what it plays (`title`), and presses it.
+// it, named after what it plays (`title`), and presses it. Reached with Tab, it shows itself with
+// a ring around it, whatever `shown` says: the keyboard user sees where they are and what Space
+// would play.
 PlainPointerStyle {
     id: button
     property string source
@@ -15,13 +17,14 @@ PlainPointerStyle {
     // Whether the button shows; hiding fades it out as it sinks 4 points.
     property bool shown: true
     property var player: App.player
+    readonly property bool showing: shown || visualFocus
 
     readonly property bool current: !!player && player.source !== "" && player.source === source
     readonly property bool playing: current && player.isPlaying
     readonly property bool loading: !!player && player.loadingSource !== "" && player.loadingSource === source
 
     hoverEnabled: true
-    containmentMask: shown ? null : nowhere
+    containmentMask: showing ? null : nowhere
     Accessible.name: Tr.t(playing ? "Mettre en pause %@" : "Lire %@", [title])
 
     onClicked: if (player) player.playSource(source)
@@ -37,10 +40,10 @@ PlainPointerStyle {
         implicitHeight: 36
         scale: button.hovered ? 1.05 : 1
         // The face fades rather than the button, which a screen reader would then take for gone.
-        opacity: button.shown ? 1 : 0
+        opacity: button.showing ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
         transform: Translate {
-            y: button.shown ? 0 : 4
+            y: button.showing ? 0 : 4
             Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
         }
 
@@ -56,6 +59,26 @@ PlainPointerStyle {
             anchors.fill: parent
             radius: width / 2
             color: Qt.rgba(1, 1, 1, 0.92)
+        }
+        // The keyboard's ring: dark on a white halo, so that it reads on light and dark covers.
+        Rectangle {
+            objectName: "focusRing"
+            visible: button.visualFocus
+            anchors.centerIn: parent
+            width: parent.width + 10
+            height: width
+            radius: width / 2
+            color: "transparent"
+            border.width: 2
+            border.color: Theme.white
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: 2
+                radius: width / 2
+                color: "transparent"
+                border.width: 2
+                border.color: Theme.nearBlack
+            }
         }
 
         SymbolIcon {

@@ -72,6 +72,7 @@ Rectangle {
             }
 
             FullScreenControls {
+                id: controlsBox
                 objectName: "lyricsControls"
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: view.deckHeight + 20 * view.k
@@ -79,8 +80,18 @@ Rectangle {
                 k: view.controlScale
                 player: view.player
                 opacity: view.idle ? 0 : 1
-                enabled: !view.idle
                 Behavior on opacity { NumberAnimation { duration: 450; easing.type: Easing.OutQuad } }
+            }
+            // At rest the controls take no click of the pointer, but they stay enabled: a screen
+            // reader's press or step still acts (it moves no pointer, so it would never wake them).
+            MouseArea {
+                objectName: "lyricsControlsRest"
+                x: controlsBox.x
+                y: controlsBox.y
+                width: controlsBox.width
+                height: controlsBox.height
+                visible: view.idle
+                acceptedButtons: Qt.AllButtons
             }
         }
 

@@ -77,7 +77,11 @@ Item {
                         anchors.leftMargin: 14
                         anchors.rightMargin: 14
                         verticalAlignment: TextInput.AlignVCenter
-                        horizontalAlignment: TextInput.AlignHCenter
+                        // Centred as it is typed; empty, the caret stands just before the centred
+                        // placeholder rather than through its middle.
+                        readonly property bool empty: text === "" && preeditText === ""
+                        horizontalAlignment: empty ? TextInput.AlignLeft : TextInput.AlignHCenter
+                        leftPadding: empty ? Math.max(0, Math.round((width - placeholder.implicitWidth) / 2) - 1) : 0
                         clip: true
                         text: step.name
                         onTextEdited: step.name = text
@@ -93,6 +97,7 @@ Item {
                     }
 
                     Text {
+                        id: placeholder
                         objectName: "namePlaceholder"
                         anchors.centerIn: parent
                         visible: step.name === ""

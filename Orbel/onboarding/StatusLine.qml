@@ -3,7 +3,8 @@ import Orbel
 
 // What the run started last is doing, in one line: shimmering while it works, with a check badge
 // once connected, in red when it failed. A new provider, kind or text replaces the line: the new
-// one comes down from the top as it fades in, the old one leaves downwards as it fades out.
+// one comes down from the top as it fades in, the old one leaves downwards as it fades out. A line
+// longer than the width is set a little smaller so that it shows whole.
 Item {
     id: line
     property string provider
@@ -40,8 +41,21 @@ Item {
             y: (line.height - height) / 2 + shift
             implicitHeight: kind === "error" ? failure.implicitHeight : 20
             height: implicitHeight
+            // 15 points when the text fits (beside the badge once done), down to 11 when it
+            // does not.
+            readonly property real room: shown.width - (shown.kind === "done" ? 18 + 8 : 0)
+            readonly property real textSize: measure.advanceWidth <= room ? 15
+                : Math.max(11, Math.floor(15 * room / measure.advanceWidth * 4) / 4)
+            TextMetrics {
+                id: measure
+                text: shown.text
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.Medium
+            }
 
             ShimmerText {
+                objectName: "statusWorkingText"
                 anchors.centerIn: parent
                 visible: shown.kind === "working"
                 width: Math.min(implicitWidth, shown.width)
@@ -49,7 +63,7 @@ Item {
                 color: Theme.zinc900
                 base: Theme.zinc500
                 band: 70
-                font.pixelSize: 15
+                font.pixelSize: shown.textSize
                 font.weight: Font.Medium
             }
             Row {
@@ -58,11 +72,14 @@ Item {
                 spacing: 8
                 CheckBadge { size: 18; anchors.verticalCenter: parent.verticalCenter }
                 Text {
+                    objectName: "statusDoneText"
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, shown.room)
                     text: shown.text
                     textFormat: Text.PlainText
+                    elide: Text.ElideRight
                     font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    font.pixelSize: shown.textSize
                     font.weight: Font.Medium
                     color: Theme.zinc900
                 }

@@ -181,6 +181,7 @@ Item {
             width: parent.width
             height: 4 + 40 + 12
             SidebarMenuButton {
+                id: menuButton
                 x: 12
                 y: 4
                 width: parent.width - 24
@@ -192,14 +193,25 @@ Item {
         }
     }
 
-    // While the menu is open, every click in the sidebar outside the panel closes it, the one on
-    // the menu button included.
+    // While the menu is open, every click in the sidebar outside the panel closes it. The menu
+    // button is left out of it and closes the menu itself, so that a screen reader's press on the
+    // button does what a click there does.
     MouseArea {
+        id: dismissArea
         objectName: "menuDismissArea"
         anchors.fill: parent
         visible: sidebar.menuOpen
         acceptedButtons: Qt.AllButtons
         onClicked: sidebar.menuOpen = false
+        containmentMask: QtObject {
+            function contains(point: point): bool {
+                if (point.x < 0 || point.y < 0 || point.x >= dismissArea.width || point.y >= dismissArea.height)
+                    return false
+                const button = menuButton.mapToItem(dismissArea, 0, 0, menuButton.width, menuButton.height)
+                return point.x < button.x || point.x >= button.x + button.width
+                    || point.y < button.y || point.y >= button.y + button.height
+            }
+        }
         // A screen reader's press on a row beneath it does not act either.
         Component.onCompleted: PointerReach.addBlocker(this)
     }

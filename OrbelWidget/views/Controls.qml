@@ -35,7 +35,7 @@ Item {
                 width: controls.size * 0.42
                 height: controls.size
                 Accessible.role: Accessible.Button
-                Accessible.name: "Titre précédent"
+                Accessible.name: HostLanguage.t("Titre précédent")
                 // A screen reader's press (AT-SPI "Press") acts as a click.
                 Accessible.onPressAction: WidgetIntents.run("previous")
                 Symbol {
@@ -62,7 +62,7 @@ Item {
                 width: controls.size * 0.42
                 height: controls.size
                 Accessible.role: Accessible.Button
-                Accessible.name: "Titre suivant"
+                Accessible.name: HostLanguage.t("Titre suivant")
                 Accessible.onPressAction: WidgetIntents.run("next")
                 Symbol {
                     anchors.centerIn: parent

@@ -19,7 +19,7 @@ Item {
     Accessible.checked: on
     Accessible.onToggleAction: WidgetIntents.run(mode.intent)
     Accessible.onPressAction: WidgetIntents.run(mode.intent)
-    Accessible.name: intent === "shuffle" ? "Lecture aléatoire" : "Répéter le morceau"
+    Accessible.name: HostLanguage.t(intent === "shuffle" ? "Lecture aléatoire" : "Répéter le morceau")
 
     Symbol {
         id: icon

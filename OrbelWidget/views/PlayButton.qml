@@ -15,7 +15,7 @@ Item {
     width: size
     height: size
     Accessible.role: Accessible.Button
-    Accessible.name: "Lecture / pause"
+    Accessible.name: HostLanguage.t("Lecture / pause")
     // A screen reader's press (AT-SPI "Press") acts as a click.
     Accessible.onPressAction: WidgetIntents.run("toggle")
 

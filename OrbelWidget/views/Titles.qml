@@ -1,4 +1,5 @@
 import QtQuick
+import OrbelWidget
 
 // The title over the artist, one line each; "Rien en lecture" and "Orbel" when nothing plays.
 Column {
@@ -15,7 +16,7 @@ Column {
     Text {
         objectName: "titleText"
         width: titles.width
-        text: titles.entry.hasState ? titles.entry.title : "Rien en lecture"
+        text: titles.entry.hasState ? titles.entry.title : HostLanguage.t("Rien en lecture")
         textFormat: Text.PlainText
         font.pixelSize: titles.titleSize
         font.weight: Font.DemiBold

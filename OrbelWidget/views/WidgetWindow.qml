@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import QtQuick.Controls
 import QtQml
+import OrbelWidget
 
 // The host's window: the widget alone, frameless, at its placed size. Drag it to move it; its
 // menu (a right-click, or the Menu key or Shift+F10 while it has the keyboard) holds the "Fond"
@@ -44,11 +45,19 @@ Window {
         onActivated: menu.popup(0, 0)
     }
 
+    // Sized for the small window: compact entries, with room left between the menu and every
+    // edge of the window.
     Menu {
         id: menu
+        objectName: "hostMenu"
+        margins: 6
+        topPadding: 4
+        bottomPadding: 4
+        font.pixelSize: 12
         MenuItem {
             text: window.host.backgroundTitle
             enabled: false
+            implicitHeight: 26
         }
         Instantiator {
             model: window.host.backgroundChoices
@@ -57,6 +66,8 @@ Window {
                 text: modelData.text
                 checkable: true
                 checked: window.host.background === modelData.value
+                implicitHeight: 26
+                rightPadding: 6
                 // A screen reader's press (AT-SPI "Press") acts as a click.
                 Accessible.onPressAction: if (enabled) clicked()
                 onTriggered: window.host.setBackground(modelData.value)
@@ -66,7 +77,9 @@ Window {
         }
         MenuSeparator {}
         MenuItem {
-            text: window.host.translate("Fermer")
+            objectName: "closeEntry"
+            text: HostLanguage.t("Fermer")
+            implicitHeight: 26
             Accessible.onPressAction: if (enabled) clicked()
             onTriggered: Qt.quit()
         }

@@ -12,6 +12,7 @@
 #include "nowplaying/IdleWatch.h"
 #include "playback/Player.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -52,6 +53,7 @@ private slots:
     void fullScreenOpensOnTheCentredLine();
     void fullScreenWithoutATrack();
     void fullScreenIdleFadesAtAboutThreeSeconds();
+    void fullScreenAtRestStillActsForAScreenReader();
     void fullScreenEscapeAndCloseButton();
     void scrubberShowsAndSeeks_data();
     void scrubberShowsAndSeeks();
@@ -288,19 +290,49 @@ void LyricsViewsTest::fullScreenIdleFadesAtAboutThreeSeconds()
     QCOMPARE(m_views->view()->property("idle").toBool(), false);
     advance(0.5);   // 3.0 s: the first check past 2.6 s
     QCOMPARE(m_views->view()->property("idle").toBool(), true);
-    QVERIFY(!controls->isEnabled());
     QTRY_COMPARE(controls->opacity(), 0.0);
     QTRY_COMPARE(find(QStringLiteral("lyricsClose"))->opacity(), 0.0);
 
     QTest::mouseMove(m_views->window(), QPoint(500, 300));
     QCOMPARE(m_views->view()->property("idle").toBool(), false);
-    QVERIFY(controls->isEnabled());
     QTRY_COMPARE(controls->opacity(), 1.0);
     // A rest of 2.6 s or less keeps them.
     advance(2.5);
     QCOMPARE(m_views->view()->property("idle").toBool(), false);
     advance(0.5);
     QCOMPARE(m_views->view()->property("idle").toBool(), true);
+}
+
+// Faded at rest, the controls take no click of a pointer that has not moved, but a screen reader's
+// press and step still act: they move no pointer, so nothing would ever wake the controls for them.
+void LyricsViewsTest::fullScreenAtRestStillActsForAScreenReader()
+{
+    playAt(m_lyrics->track(), 30);
+    QVERIFY(make("FullScreenLyrics { player: testPlayer }", QSize(1000, 600)));
+    QQuickItem *play = find(QStringLiteral("transportPlay"));
+    QVERIFY(play && play->isEnabled());
+    const QPoint onPlay = play->mapToScene(QPointF(play->width() / 2, play->height() / 2)).toPoint();
+    QTest::mouseMove(m_views->window(), onPlay);
+    advance(3.0);
+    QCOMPARE(m_views->view()->property("idle").toBool(), true);
+
+    // The pointer resting on the play button: its click is not taken.
+    QTest::mouseClick(m_views->window(), Qt::LeftButton, Qt::NoModifier, onPlay);
+    QVERIFY(m_h->player->isPlaying());
+    QCOMPARE(m_views->view()->property("idle").toBool(), true);
+
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(play);
+    QVERIFY(button && button->actionInterface());
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!m_h->player->isPlaying());
+
+    QQuickItem *bar = find(QStringLiteral("scrubberBar"));
+    QVERIFY(bar);
+    QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(bar);
+    QVERIFY(slider && slider->actionInterface());
+    const double before = m_h->player->position();
+    slider->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    QVERIFY2(qAbs(m_h->player->position() - (before + 5)) < 0.01, qPrintable(QString::number(m_h->player->position())));
 }
 
 void LyricsViewsTest::fullScreenEscapeAndCloseButton()

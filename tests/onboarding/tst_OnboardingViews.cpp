@@ -11,6 +11,7 @@
 #include "design/Theme.h"
 
 #include <QDir>
+#include <QFont>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QRegularExpression>
@@ -36,12 +37,15 @@ private slots:
     void nameStepSavesTheTrimmedName_data();
     void nameStepSavesTheTrimmedName();
     void nameStepDoubleReturnSavesOnce();
+    void nameFieldCaretStandsBeforeThePlaceholder();
     void nameStepFailureKeepsTheText();
     void servicesStepFollowsARun_data();
     void servicesStepFollowsARun();
     void servicesStepShowsAFailedRun_data();
     void servicesStepShowsAFailedRun();
     void servicesRunOutlivesItsStep();
+    void statusLineShowsItsTextWhole_data();
+    void statusLineShowsItsTextWhole();
     void servicesStepLinkedServiceRow();
     void vinylStepStoresEachTap();
     void readyStepEndsTheOnboardingOnce();
@@ -185,6 +189,34 @@ void OnboardingViewsTest::nameStepSavesTheTrimmedName()
     const QJsonArray rows = m_world->standin.rows(QStringLiteral("profiles"), m_user.id);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first()[QStringLiteral("display_name")].toString(), saved);
+}
+
+// The empty field's caret stands just before the placeholder, not through it; typed, the name is
+// centred.
+void OnboardingViewsTest::nameFieldCaretStandsBeforeThePlaceholder()
+{
+    signedIn();
+    QVERIFY(make("SetupFlow { session: testSession }"));
+    m_views->window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_views->window(), 20000));
+    QQuickItem *field = find(QStringLiteral("nameField"));
+    QQuickItem *placeholder = find(QStringLiteral("namePlaceholder"));
+    QVERIFY(field && placeholder);
+    field->forceActiveFocus();
+    QTRY_VERIFY(field->hasActiveFocus());
+    QVERIFY(placeholder->isVisible());
+    const QRectF caret = field->property("cursorRectangle").toRectF();
+    const qreal caretRight = field->mapToItem(placeholder->parentItem(), caret.topRight()).x();
+    const qreal placeholderLeft = placeholder->x();
+    QVERIFY2(caretRight <= placeholderLeft + 0.5 && placeholderLeft - caretRight < 4,
+             qPrintable(QStringLiteral("caret ends at %1, placeholder starts at %2").arg(caretRight).arg(placeholderLeft)));
+
+    typeName(QStringLiteral("Léa"));
+    QVERIFY(!placeholder->isVisible());
+    const QRectF typed = field->property("cursorRectangle").toRectF();
+    const qreal middle = field->mapToItem(placeholder->parentItem(), QPointF(field->width() / 2, 0)).x();
+    const qreal caretAt = field->mapToItem(placeholder->parentItem(), typed.topLeft()).x();
+    QVERIFY2(caretAt > middle, qPrintable(QStringLiteral("caret at %1, middle at %2").arg(caretAt).arg(middle)));
 }
 
 void OnboardingViewsTest::nameStepDoubleReturnSavesOnce()
@@ -424,6 +456,39 @@ void OnboardingViewsTest::servicesStepShowsAFailedRun()
     QTRY_VERIFY(restarted.count() > 0);
 }
 
+void OnboardingViewsTest::statusLineShowsItsTextWhole_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("syncing, French") << "working" << "Apple Music : synchronisation de ta bibliothèque…";
+    QTest::newRow("reading the stats, French") << "working" << "Apple Music : lecture des statistiques…";
+    QTest::newRow("connected, French") << "done" << "Apple Music connecté";
+    QTest::newRow("syncing, English") << "working" << "Apple Music: syncing your library…";
+    QTest::newRow("connected, English") << "done" << "Apple Music connected";
+}
+
+// The run's line at the width the services step gives it: the longest texts show whole, not cut
+// with an ellipsis.
+void OnboardingViewsTest::statusLineShowsItsTextWhole()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QQuickItem *root = make("Item { property alias line: line; "
+                            "StatusLine { id: line; x: 40; width: 340; provider: \"apple_music\" } }");
+    QVERIFY(root);
+    QObject *line = root->property("line").value<QObject *>();
+    line->setProperty("kind", kind);
+    line->setProperty("text", text);
+    QTRY_VERIFY(find(QStringLiteral("statusLine-") + kind));
+    QQuickItem *shown = find(kind == QLatin1String("done") ? QStringLiteral("statusDoneText") : QStringLiteral("statusWorkingText"),
+                             find(QStringLiteral("statusLine-") + kind));
+    QVERIFY(shown && shown->isVisible());
+    QCOMPARE(shown->property("text").toString(), text);
+    QVERIFY2(shown->implicitWidth() <= shown->width() + 0.5,
+             qPrintable(QStringLiteral("%1 wide in %2").arg(shown->implicitWidth()).arg(shown->width())));
+    QVERIFY(shown->property("font").value<QFont>().pixelSize() >= 11);
+}
+
 void OnboardingViewsTest::servicesRunOutlivesItsStep()
 {
     signedIn();
@@ -522,10 +587,14 @@ void OnboardingViewsTest::screenshots_data()
     QTest::addColumn<int>("step");
     QTest::addColumn<QString>("scheme");
     QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("name");   // step 1: what the field holds
     for (int step = 1; step <= 4; ++step) {
         for (const char *scheme : {"light", "dark"}) {
-            for (const char *language : {"fr", "en"})
-                QTest::addRow("step %d, %s, %s", step, scheme, language) << step << scheme << language;
+            for (const char *language : {"fr", "en"}) {
+                QTest::addRow("step %d, %s, %s", step, scheme, language) << step << scheme << language << "Léa";
+                if (step == 1)
+                    QTest::addRow("step 1 empty, %s, %s", scheme, language) << step << scheme << language << "";
+            }
         }
     }
 }
@@ -538,6 +607,7 @@ void OnboardingViewsTest::screenshots()
     QFETCH(int, step);
     QFETCH(QString, scheme);
     QFETCH(QString, language);
+    QFETCH(QString, name);
     Defaults::standard().setValue(QStringLiteral("theme"), scheme);
     Defaults::standard().setValue(QStringLiteral("language"), language);
     signedIn({}, QStringLiteral("Léa Martin"));
@@ -547,14 +617,16 @@ void OnboardingViewsTest::screenshots()
     QVERIFY(flow);
     QObject *setup = flow->property("flow").value<QObject *>();
     if (step == 1) {
-        typeName(QStringLiteral("Léa"));
+        typeName(name);
     } else {
         setup->setProperty("step", step);
     }
     if (step == 2) {
+        // Apple Music: the longest of the run's lines.
+        m_session->setAppleMusicAccess(std::make_shared<FakeAppleMusic>());
         auto *runs = qobject_cast<ServicesRun *>(find(QStringLiteral("step2"))->property("model").value<QObject *>());
         runs->setAuthenticate(AccountFixture::followLinkPage);
-        QMetaObject::invokeMethod(find(QStringLiteral("serviceRow-spotify")), "clicked");
+        QMetaObject::invokeMethod(find(QStringLiteral("serviceRow-apple_music")), "clicked");
         QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("tracksCounter")), 20000);
     }
     if (step == 4) {
@@ -566,7 +638,8 @@ void OnboardingViewsTest::screenshots()
     QTest::qWait(step == 4 ? 2100 : 2200);
 
     const QString dir = screenshotFolder();
-    const QString file = dir + QStringLiteral("/onboarding-%1-%2-%3.png").arg(step).arg(scheme, language);
+    const QString shot = step == 1 && name.isEmpty() ? QStringLiteral("1-empty") : QString::number(step);
+    const QString file = dir + QStringLiteral("/onboarding-%1-%2-%3.png").arg(shot, scheme, language);
     QVERIFY(m_views->window()->grabWindow().save(file));
     Defaults::standard().remove(QStringLiteral("theme"));
 }

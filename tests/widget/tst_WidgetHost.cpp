@@ -427,41 +427,41 @@ void WidgetHostTest::screenReaderDrivesTheHostProgram_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("menuKey");
     QTest::addColumn<QString>("title");
-    QTest::addColumn<QStringList>("menu");   // "Fond", its three choices, then "Fermer"
+    QTest::addColumn<QStringList>("menu");       // "Fond", its three choices, then "Fermer"
+    QTest::addColumn<QString>("nothing");        // the title while nothing plays
+    QTest::addColumn<QStringList>("controls");   // play / pause, next, shuffle, repeat
     QTest::newRow("French desktop, the Menu key")
         << "fr_FR.UTF-8" << "Menu" << "En cours"
-        << QStringList{"Fond", "Comme le système", "Clair", "Sombre", "Fermer"};
+        << QStringList{"Fond", "Comme le système", "Clair", "Sombre", "Fermer"} << "Rien en lecture"
+        << QStringList{"Lecture / pause", "Titre suivant", "Lecture aléatoire", "Répéter le morceau"};
     QTest::newRow("English desktop, Shift+F10")
         << "en_US.UTF-8" << "Shift+F10" << "Now Playing"
-        << QStringList{"Background", "Match System", "Light", "Dark", "Close"};
+        << QStringList{"Background", "Match System", "Light", "Dark", "Close"} << "Nothing playing"
+        << QStringList{"Play / pause", "Next track", "Shuffle", "Repeat track"};
 }
 
 // The host program as a screen reader drives it over AT-SPI: its buttons' presses send their
 // commands to the application, shuffle and repeat read as check boxes in the snapshot's state, and
-// its menu opens from the keyboard with its texts in the desktop's language, and its entries act
-// on a press.
+// its menu opens from the keyboard, and its entries act on a press. What it shows and names, the
+// widget's texts and its controls as much as the window's title and the menu, is in the desktop's
+// language.
 void WidgetHostTest::screenReaderDrivesTheHostProgram()
 {
     QFETCH(QString, locale);
     QFETCH(QString, menuKey);
     QFETCH(QString, title);
     QFETCH(QStringList, menu);
+    QFETCH(QString, nothing);
+    QFETCH(QStringList, controls);
     const QString bus = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
     QVERIFY(!bus.isEmpty());
     CommandEars ears;
     QVERIFY(ears.listen());
 
-    // A paused track with shuffle on, as the application stores it.
+    // Nothing stored yet.
     QTemporaryDir home;
-    NowPlaying state = sampleSnapshot(false);
-    state.cover.reset();
-    state.shuffle = true;
     const QString storeFolder = home.filePath(QStringLiteral("config/") + QLatin1String(NowPlaying::suite));
     QVERIFY(QDir().mkpath(storeFolder));
-    QFile store(storeFolder + QStringLiteral("/defaults.json"));
-    QVERIFY(store.open(QIODevice::WriteOnly));
-    store.write(QJsonDocument(QJsonObject{{QLatin1String(NowPlaying::key), *NowPlaying::encodeText(state)}}).toJson());
-    store.close();
 
     QProcess host;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -516,18 +516,38 @@ void WidgetHostTest::screenReaderDrivesTheHostProgram()
     };
 
     QVERIFY(shows(title));
-    QVERIFY(press(QStringLiteral("Lecture / pause"), QStringLiteral("push button")));
+    QVERIFY(shows(nothing));
+
+    // A paused track with shuffle on, as the application stores it, then its reload signal.
+    NowPlaying state = sampleSnapshot(false);
+    state.cover.reset();
+    state.shuffle = true;
+    QFile store(storeFolder + QStringLiteral("/defaults.json"));
+    QVERIFY(store.open(QIODevice::WriteOnly));
+    store.write(QJsonDocument(QJsonObject{{QLatin1String(NowPlaying::key), *NowPlaying::encodeText(state)}}).toJson());
+    store.close();
+    QDBusMessage reload = QDBusMessage::createSignal(QLatin1String(WidgetCommands::path),
+                                                     QLatin1String(WidgetCommands::interface), QStringLiteral("reload"));
+    reload.setArguments({QStringLiteral("NowPlaying")});
+    QVERIFY(QDBusConnection::sessionBus().send(reload));
+    QVERIFY(shows(state.title));
+
+    const QString &playPause = controls.at(0);
+    const QString &next = controls.at(1);
+    const QString &shuffle = controls.at(2);
+    const QString &repeat = controls.at(3);
+    QVERIFY(press(playPause, QStringLiteral("push button")));
     QVERIFY(heard({"toggle"}));
-    QVERIFY(press(QStringLiteral("Titre suivant"), QStringLiteral("push button")));
+    QVERIFY(press(next, QStringLiteral("push button")));
     QVERIFY(heard({"toggle", "next"}));
-    QCOMPARE(checked(QStringLiteral("Lecture aléatoire")), std::optional<bool>(true));
-    QCOMPARE(checked(QStringLiteral("Répéter le morceau")), std::optional<bool>(false));
-    QVERIFY(press(QStringLiteral("Lecture aléatoire"), QStringLiteral("check box"), QStringLiteral("Toggle")));
+    QCOMPARE(checked(shuffle), std::optional<bool>(true));
+    QCOMPARE(checked(repeat), std::optional<bool>(false));
+    QVERIFY(press(shuffle, QStringLiteral("check box"), QStringLiteral("Toggle")));
     QVERIFY(heard({"toggle", "next", "shuffle"}));
-    QVERIFY(press(QStringLiteral("Répéter le morceau"), QStringLiteral("check box")));
+    QVERIFY(press(repeat, QStringLiteral("check box")));
     QVERIFY(heard({"toggle", "next", "shuffle", "repeatOne"}));
     // The widget shows what the application stores, not what was pressed.
-    QCOMPARE(checked(QStringLiteral("Lecture aléatoire")), std::optional<bool>(true));
+    QCOMPARE(checked(shuffle), std::optional<bool>(true));
 
     // The menu, from the keyboard: its choices in the desktop's language; the dark one is kept.
     QVERIFY2(typeIntoWindowOf(host.processId(), menuKey, &error), qPrintable(error));

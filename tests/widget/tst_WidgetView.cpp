@@ -6,6 +6,7 @@
 #include "FakePortal.h"
 #include "WidgetFixtures.h"
 #include "common/Screenshots.h"
+#include "core/SystemLanguage.h"
 
 #include "WidgetHost.h"
 #include "WidgetImages.h"
@@ -21,6 +22,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,6 +105,8 @@ private slots:
     void barAndTimeRunBetweenEntries();
     void entryThatDoesNotTurnStopsATurn();
     void buttonsSendTheirCommands();
+    void menuFitsTheWindow_data();
+    void menuFitsTheWindow();
     void screenshots_data();
     void screenshots();
 
@@ -137,6 +141,8 @@ private:
 
 void WidgetViewTest::initTestCase()
 {
+    // The widget's texts follow the desktop's language: these cases read them in French.
+    setPreferredLanguagesForTesting(QStringList{QStringLiteral("fr-FR")});
     m_portal = std::make_unique<FakePortal>(FakePortal::light);
     QVERIFY2(m_portal->isServing(), "the fake portal is on this test's own session bus");
 }
@@ -478,6 +484,64 @@ void WidgetViewTest::buttonsSendTheirCommands()
     for (const QList<QVariant> &call : ran)
         sent << call.first().toString();
     QCOMPARE(sent, (QStringList{"previous", "toggle", "next", "shuffle", "repeatOne"}));
+}
+
+void WidgetViewTest::menuFitsTheWindow_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("dark");
+    for (const char *family : {"small", "medium", "large"}) {
+        for (const char *language : {"fr", "en"}) {
+            for (bool dark : {false, true}) {
+                QTest::addRow("%s %s %s", family, language, dark ? "dark" : "light")
+                    << QString::fromLatin1(family) << QString::fromLatin1(language) << dark;
+            }
+        }
+    }
+}
+
+// The host's menu, opened from the keyboard, shows every entry whole with room to spare from each
+// edge of the window, "Fermer" included, in the smallest window too. Pictures for people to look
+// at: build/artifacts/screenshots/widget-menu-<size>-<scheme>-<language>.png.
+void WidgetViewTest::menuFitsTheWindow()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, language);
+    QFETCH(bool, dark);
+    setPreferredLanguagesForTesting(QStringList{language == QLatin1String("en") ? QStringLiteral("en-US") : QStringLiteral("fr-FR")});
+    const auto french = qScopeGuard([] { setPreferredLanguagesForTesting(QStringList{QStringLiteral("fr-FR")}); });
+    QVERIFY(open(sampleSnapshot(false, 83, m_sources.now), family, dark));
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window, 20000));
+    QTest::keyClick(m_window, Qt::Key_Menu);
+    QObject *menu = m_window->findChild<QObject *>(QStringLiteral("hostMenu"));
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
+
+    const QRectF window(QPointF(0, 0), QSizeF(m_window->size()));
+    const QRectF shown(menu->property("x").toReal(), menu->property("y").toReal(), menu->property("width").toReal(),
+                       menu->property("height").toReal());
+    const QRectF inner = window.adjusted(4, 4, -4, -4);
+    QVERIFY2(inner.contains(shown), qPrintable(QStringLiteral("menu at %1,%2 %3×%4 in %5×%6")
+                                                   .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                                                   .arg(window.width()).arg(window.height())));
+    // Not squeezed: its list shows every entry without scrolling.
+    auto *list = qvariant_cast<QQuickItem *>(menu->property("contentItem"));
+    QVERIFY(list);
+    QVERIFY2(list->property("contentHeight").toReal() <= list->height() + 0.5,
+             qPrintable(QStringLiteral("%1 of entries in %2").arg(list->property("contentHeight").toReal()).arg(list->height())));
+    auto *close = m_window->findChild<QQuickItem *>(QStringLiteral("closeEntry"));
+    QVERIFY(close);
+    const QRectF closeRect = close->mapRectToScene(QRectF(0, 0, close->width(), close->height()));
+    QVERIFY2(closeRect.bottom() <= window.bottom() - 4,
+             qPrintable(QStringLiteral("\"Fermer\" ends at %1 of %2").arg(closeRect.bottom()).arg(window.height())));
+    QCOMPARE(close->property("text").toString(), language == QLatin1String("en") ? QStringLiteral("Close") : QStringLiteral("Fermer"));
+
+    QTest::qWait(300);   // the menu's opening transition
+    const QImage image = m_window->grabWindow();
+    QVERIFY(image.save(screenshotFolder() + QStringLiteral("/widget-menu-%1-%2-%3.png")
+                                               .arg(family, dark ? QStringLiteral("dark") : QStringLiteral("light"), language)));
 }
 
 void WidgetViewTest::screenshots_data()

@@ -95,7 +95,8 @@ private:
 };
 
 // The desktop widget's host program beside a running app: on the app's session bus, reading the
-// snapshot the app stores in its configuration folder, ended with the test.
+// snapshot the app stores in its configuration folder, on a French desktop (the host follows the
+// desktop's language, the app here its setting), ended with the test.
 std::unique_ptr<QProcess, void (*)(QProcess *)> startWidgetHost(AppRun &app, const QString &busAddress)
 {
     std::unique_ptr<QProcess, void (*)(QProcess *)> host(new QProcess, [](QProcess *process) {
@@ -108,6 +109,9 @@ std::unique_ptr<QProcess, void (*)(QProcess *)> startWidgetHost(AppRun &app, con
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), app.configFolder());
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), app.dataFolder() + QStringLiteral("/widget-cache"));
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("fr_FR"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("fr_FR.UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
     host->setProcessEnvironment(environment);
     host->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     host->start(BuildPaths::buildDir() + QStringLiteral("/bin/orbel-widget-host"),
@@ -170,6 +174,8 @@ private slots:
     void screenReaderReachesPointerOnlyControls();
     void screenReaderPressStopsWhereAClickDoes();
     void keyboardGoesBackWhereItWas();
+    void tabLandsOnlyOnWhatShows_data();
+    void tabLandsOnlyOnWhatShows();
     void toolTipsLeaveTheMenusTheirButtonsOpen();
     void screenshots_data();
     void screenshots();
@@ -514,19 +520,18 @@ void MainWindowTest::screenReaderReachesPointerOnlyControls()
     }
     QVERIFY2(atALine, qPrintable(QString::number(position->value)));
 
-    // The full-screen scrubber steps 5 s on. Its controls take no click once the pointer has
-    // rested a few seconds, nor a screen reader's press then: the pointer moves first.
+    // Once the pointer has rested and the controls have faded, the full-screen scrubber still
+    // steps 5 s on, and the play button still plays: a screen reader moves no pointer.
+    QVERIFY(app.waitValue("lyricsControls", "opacity", "0"));
     const double atLine = position->value;
-    bool stepped = false;
-    for (int attempt = 0; attempt < 5 && !stepped; ++attempt) {
-        app.send("hover lyricsDeck");
-        QCOMPARE(app.waitFor("hover", 5000), QByteArray("hovered"));
-        QVERIFY(reader.act(QStringLiteral("Position"), QStringLiteral("slider"), QStringLiteral("Increase")));
-        position = reader.read(QStringLiteral("Position"), QStringLiteral("slider"));
-        QVERIFY(position);
-        stepped = qAbs(position->value - (atLine + 5)) < 0.01;
-    }
-    QVERIFY2(stepped, qPrintable(QString::number(position->value)));
+    QVERIFY(reader.act(QStringLiteral("Position"), QStringLiteral("slider"), QStringLiteral("Increase")));
+    position = reader.read(QStringLiteral("Position"), QStringLiteral("slider"));
+    QVERIFY(position);
+    QVERIFY2(qAbs(position->value - (atLine + 5)) < 0.01, qPrintable(QString::number(position->value)));
+    QVERIFY(reader.act(QStringLiteral("Lecture"), QStringLiteral("push button")));
+    QTRY_VERIFY_WITH_TIMEOUT(playing(), 10000);
+    QVERIFY(reader.act(QStringLiteral("Pause"), QStringLiteral("push button")));
+    QTRY_VERIFY_WITH_TIMEOUT(!playing(), 10000);
 
     // The widget's next and shuffle reach the app; its shuffle box reads the app's state.
     app.send("key Escape");
@@ -556,7 +561,8 @@ void MainWindowTest::screenReaderReachesPointerOnlyControls()
 }
 
 // A screen reader's press acts only where a click would: not on what the sidebar's open menu,
-// the add-track sheet or the playback failure alert covers, while the controls over them act.
+// the add-track sheet or the playback failure alert covers, while the controls over them act,
+// and where a click would, it does what the click does.
 void MainWindowTest::screenReaderPressStopsWhereAClickDoes()
 {
     // A window as tall as the screen, so that a playlist's last line ("Ajouter un titre") shows:
@@ -580,6 +586,20 @@ void MainWindowTest::screenReaderPressStopsWhereAClickDoes()
     QVERIFY(reader.act(explore, button));
     QVERIFY(routeStays(app, listen));
     QVERIFY(app.clickWhenShown("menuDismissArea"));
+    QTRY_VERIFY_WITH_TIMEOUT(!app.shows("sidebarMenuPanel"), 5000);
+
+    // The menu's own "Réglages" button, pressed while the menu is open, closes it as a click
+    // there does, and opens it again.
+    app.send("click sidebarMenuButton");
+    QCOMPARE(app.waitFor("click", 5000), QByteArray("clicked"));
+    QVERIFY(app.waitShown("sidebarMenuPanel"));
+    QVERIFY(reader.act(QStringLiteral("Réglages"), button));
+    QTRY_VERIFY_WITH_TIMEOUT(!app.shows("sidebarMenuPanel"), 5000);
+    QCOMPARE(app.route(), listen);
+    QVERIFY(reader.act(QStringLiteral("Réglages"), button));
+    QVERIFY(app.waitShown("sidebarMenuPanel"));
+    QVERIFY(app.clickWhenShown("menuDismissArea"));
+    QTRY_VERIFY_WITH_TIMEOUT(!app.shows("sidebarMenuPanel"), 5000);
 
     // The add-track sheet of the library's first playlist (one of the user's own) is open.
     const QString playlist = firstPlaylistTitle(standin());
@@ -658,6 +678,58 @@ void MainWindowTest::keyboardGoesBackWhereItWas()
     QTRY_VERIFY_WITH_TIMEOUT(!app.shows("queueContent"), 5000);
     QCOMPARE(app.route(), QByteArray("route Profile|Comptes liés"));
     app.send("quit");
+}
+
+void MainWindowTest::tabLandsOnlyOnWhatShows_data()
+{
+    QTest::addColumn<QByteArray>("navRow");
+    QTest::newRow("listen") << QByteArray("navListen");
+    QTest::newRow("explore") << QByteArray("navExplore");
+    QTest::newRow("recent") << QByteArray("navLibrary6");
+}
+
+// Tab through a page of cards: every stop the keyboard makes is seen by the person pressing it,
+// the cards' play buttons (hidden until the pointer comes) included, and Space on one plays what
+// it shows.
+void MainWindowTest::tabLandsOnlyOnWhatShows()
+{
+    QFETCH(QByteArray, navRow);
+    AppRun app(standin(), mainWindowSettings(), {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.reaches("main"));
+    QVERIFY(app.libraryLoaded());
+    QVERIFY(app.clickWhenShown(navRow));
+    QVERIFY(app.waitShown("playButton"));
+    const auto key = [&](const QByteArray &sequence) {
+        app.send("key " + sequence);
+        return app.waitFor("key", 5000) == "keyed";
+    };
+    // The item holding the keyboard, once it shows (a play button fades in as it takes it).
+    const auto focus = [&] {
+        QByteArray line;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            app.send("focus");
+            line = app.waitFor("focus", 5000);
+            if (line.endsWith("seen=1"))
+                break;
+            QTest::qWait(100);
+        }
+        return line;
+    };
+
+    int playButtons = 0;
+    for (int stop = 1; stop <= 60 && playButtons < 2; ++stop) {
+        QVERIFY(key("Tab"));
+        const QByteArray line = focus();
+        QVERIFY2(line.endsWith("seen=1"), qPrintable(QStringLiteral("Tab %1: %2").arg(stop).arg(QString::fromUtf8(line))));
+        if (line.startsWith("focus playButton "))
+            ++playButtons;
+    }
+    QVERIFY2(playButtons == 2, "Tab reached no card's play button");
+
+    // Space on the play button that shows plays its card's list.
+    QVERIFY(!app.shows("sourceBadge"));
+    QVERIFY(key("Space"));
+    QVERIFY(app.waitShown("sourceBadge"));
 }
 
 // A button's tip goes when the menu it opens shows, and does not come back while the menu shows,
