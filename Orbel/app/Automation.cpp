@@ -1,5 +1,6 @@
 #include "app/Automation.h"
 
+#include "account/DeviceSignIn.h"
 #include "account/Session.h"
 #include "app/OrbelApp.h"
 #include "navigation/Route.h"
@@ -305,6 +306,12 @@ Automation::Automation(OrbelApp *app, QObject *parent)
     connect(app, &OrbelApp::viewShown, this, [this](const QString &name) {
         if (name == QLatin1String("main"))
             m_mainShown = true;
+        // The offline view names one cause of two: the keychain refused this computer's secret,
+        // or the device sign-in did not get through (the servers, or the network to them).
+        if (name == QLatin1String("offline")) {
+            const DeviceSignIn *signIn = m_app->deviceSignIn();
+            say("offline-cause " + QByteArray(signIn && signIn->keychainRefused() ? "keyring" : "network"));
+        }
         say("view " + name.toUtf8());
     });
     m_stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);

@@ -28,10 +28,13 @@ Q_IMPORT_QML_PLUGIN(OrbelPlugin)
 
 namespace {
 
-// Normal runs print nothing; only a fatal stop (a broken build configuration) says why.
+// Normal runs print nothing; only a fatal stop (a broken build configuration) says why. A run
+// driven by tests also prints warnings (its views' script errors and binding loops among them):
+// the tests read them.
 void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    if (type == QtFatalMsg || type == QtCriticalMsg) {
+    static const bool automated = Automation::enabled();
+    if (type == QtFatalMsg || type == QtCriticalMsg || (type == QtWarningMsg && automated)) {
         fprintf(stderr, "%s\n", qPrintable(message));
         fflush(stderr);
     }

@@ -155,12 +155,3 @@ void Toaster::setCommitFunction(const QUuid &id, const QJSValue &function)
         co_return;
     });
 }
-
-QVariantList Toaster::toastList() const
-{
-    QVariantList list;
-    list.reserve(toasts().size());
-    for (const Toast &toast : toasts())
-        list.append(QVariant::fromValue(toast));
-    return list;
-}

@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -34,9 +33,8 @@ class Toaster : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList toasts READ toastList NOTIFY toastsChanged)
     Q_PROPERTY(int count READ count NOTIFY toastsChanged)
-    // The same toasts as rows that keep their identity, for the host's list of cards.
+    // The toasts as rows that keep their identity, for the host's list of cards.
     Q_PROPERTY(QAbstractItemModel *cards READ cards CONSTANT)
 
 public:
@@ -83,8 +81,6 @@ signals:
     void toastsChanged();
 
 private:
-    QVariantList toastList() const;
-
     // Shared with the commits, which may outlive the toaster.
     struct Running
     {

@@ -268,8 +268,10 @@ void SessionTest::olderLoadWritesNothing()
     QVERIFY(tracks > 0);
     // The first load's items come back empty, and late.
     m_world->standin.fault(QStringLiteral("hosted"), "GET", "/rest/v1/library_items", 200, "[]", 1500, 1);
+    const int itemReads = hostedCount("GET", "library_items");
     auto older = m_session->reload();
-    QTest::qWait(200);
+    // The first load's read has taken the late answer before the second load asks.
+    QTRY_COMPARE_WITH_TIMEOUT(hostedCount("GET", "library_items"), itemReads + 1, 10000);
     QCoro::waitFor(m_session->reload());
     QCOMPARE(m_session->library().savedTracks.size(), tracks);
     QCoro::waitFor(std::move(older));

@@ -205,7 +205,7 @@ void AppLaunchTest::refusedKeyringIsNamedAndRetryAsksAgain()
         const uint pid = keyringPid(app);
         QVERIFY(pid > 0);
         QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(keyringPid(app), 0u, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(keyringPid(app), 0u, 15000);
     }
 
     // A keyring comes up on the session's bus (the user started one): the retry signs in.
@@ -256,7 +256,7 @@ void AppLaunchTest::refusedRefreshSignsOutWhateverTheKeyringKeeps()
     const uint pid = keyringPid(app);
     QVERIFY(pid > 0);
     QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(keyringPid(app), 0u, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(keyringPid(app), 0u, 15000);
 
     QVERIFY(app.reaches("offline", 30000));
     QCOMPARE(app.text("offlineTitle"), QStringLiteral("Orbel n'arrive pas à joindre ses serveurs."));

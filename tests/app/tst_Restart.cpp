@@ -13,7 +13,6 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include <cmath>
 #include <csignal>
 
 namespace {
@@ -79,18 +78,23 @@ void RestartTest::terminateSignalQuitsAndSaves()
     const qint64 pid = app.pid();
     QVERIFY(pid > 0);
 
+    // The position saved lies between the one read just before the signal and that one plus the
+    // time until the app had ended (however long a loaded machine takes to get there); the last
+    // of the saves made while playing lies before the read.
     QElapsedTimer sinceRead;
     const double read = positionOf(app).first;
     sinceRead.start();
+    QVERIFY(read >= 3);
     QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
-    const double atSignal = read + double(sinceRead.elapsed()) / 1000;
-    QCOMPARE(app.waitForExit(15000), 0);
+    QCOMPARE(app.waitForExit(30000), 0);
+    const double atExit = read + double(sinceRead.elapsed()) / 1000;
 
     const QJsonObject state = jsonFile(app.dataFolder() + QStringLiteral("/Pova/player.json"));
     QVERIFY2(state.value("position").isDouble(), QJsonDocument(state).toJson().constData());
     const double saved = state.value("position").toDouble();
-    QVERIFY2(std::abs(saved - atSignal) <= 0.5,
-             qPrintable(QStringLiteral("saved %1 s, %2 s at the signal").arg(saved).arg(atSignal)));
+    QVERIFY2(saved >= read - 0.05 && saved <= atExit + 0.05,
+             qPrintable(QStringLiteral("saved %1 s, read %2 s before the signal, %3 s by the exit")
+                            .arg(saved).arg(read).arg(atExit)));
 
     const QJsonObject store = jsonFile(QDir(app.configFolder()).filePath(QLatin1String(NowPlaying::suite))
                                        + QStringLiteral("/defaults.json"));

@@ -63,7 +63,7 @@ void VideoClipTest::playsToItsEnd()
     QElapsedTimer clock;
     clock.start();
     clip.setSource(source);
-    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, (plays ? 5000 : 1000));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, (plays ? 15000 : 10000));
     QCOMPARE(clip.hasFrame(), plays);
     // 48 frames at 30 a second: the last one leaves after 1.6 s, not before.
     if (plays)

@@ -1,5 +1,6 @@
 #include "common/AppHarness.h"
 #include "common/BuildPaths.h"
+#include "common/QmlErrors.h"
 #include "common/Standin.h"
 
 #include <QDeadlineTimer>
@@ -9,6 +10,10 @@
 #include <QProcessEnvironment>
 #include <QTest>
 #include <QThread>
+
+// How long the app may take to answer a command: a loaded machine can hold it back for seconds, and
+// an answer that came after its wait would be read as the next command's.
+constexpr int answerMs = 15000;
 
 AppRun::AppRun(const Standin &standin, const QJsonObject &settings, const QStringList &extraEnvironment)
 {
@@ -57,15 +62,22 @@ AppRun::AppRun(const Standin &standin, const QJsonObject &settings, const QStrin
 
 AppRun::~AppRun()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    send("quit");
-    if (!m_process.waitForFinished(5000)) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
+    if (m_process.state() != QProcess::NotRunning) {
+        send("quit");
+        if (!m_process.waitForFinished(5000)) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(3000))
+                m_process.kill();
+            m_process.waitForFinished(2000);
+        }
     }
+    const QList<QByteArray> shown = views();
+    if (QTest::currentTestFailed() && !shown.isEmpty() && shown.last() == "offline")
+        qWarning("the app ended on the offline view, for this cause: %s", offlineCause().constData());
+    // A QML error of the app's files fails the test that ran the app, however the rest went.
+    const QList<QByteArray> errors = qmlErrors();
+    if (m_started && !errors.isEmpty())
+        QTest::qFail(("the app logged QML errors:\n" + errors.join('\n')).constData(), __FILE__, __LINE__);
 }
 
 QByteArray AppRun::waitFor(const QByteArray &prefix, int timeoutMs)
@@ -93,9 +105,20 @@ bool AppRun::reaches(const QByteArray &view, int timeoutMs)
 {
     if (m_started && !waitFor("view " + view, timeoutMs).isEmpty())
         return true;
-    qWarning("the app did not reach the view %s: it showed %s\n%s", view.constData(), views().join(' ').constData(),
-             stderrText().constData());
+    const QByteArray cause = offlineCause();
+    qWarning("the app did not reach the view %s: it showed %s%s\n%s", view.constData(), views().join(' ').constData(),
+             cause.isEmpty() ? "" : (" (offline: " + cause + ')').constData(), stderrText().constData());
     return false;
+}
+
+QByteArray AppRun::offlineCause() const
+{
+    QByteArray cause;
+    for (const QByteArray &line : m_lines) {
+        if (line.startsWith("offline-cause "))
+            cause = line.mid(14);
+    }
+    return cause;
 }
 
 QList<QByteArray> AppRun::views() const
@@ -117,14 +140,14 @@ void AppRun::send(const QByteArray &command)
 bool AppRun::shows(const QByteArray &objectName)
 {
     send("find " + objectName);
-    return waitFor("find", 5000) == "find yes";
+    return waitFor("find", answerMs) == "find yes";
 }
 
 QString AppRun::text(const QByteArray &objectName, bool *rich)
 {
     send("text " + objectName);
     // "text plain <text>" or "text rich <text>"
-    const QByteArray line = waitFor("text", 5000);
+    const QByteArray line = waitFor("text", answerMs);
     if (!line.startsWith("text "))
         return {};
     const QByteArray rest = line.mid(5);
@@ -154,7 +177,7 @@ bool AppRun::waitValue(const QByteArray &objectName, const QByteArray &property,
 {
     return pollUntil(150, [&] {
         send("value " + objectName + ' ' + property);
-        return waitFor("value", 5000) == "value " + expected;
+        return waitFor("value", answerMs) == "value " + expected;
     });
 }
 
@@ -167,7 +190,7 @@ bool AppRun::clickWhenShown(const QByteArray &objectName)
     QByteArray answer;
     for (int attempt = 0; attempt < 30; ++attempt) {
         send("click " + objectName);
-        answer = waitFor("click", 15000);   // a loaded machine can hold the app back for seconds
+        answer = waitFor("click", answerMs);
         if (answer == "clicked")
             return true;
         if (answer.isEmpty())
@@ -182,7 +205,7 @@ bool AppRun::typeAndReturn(const QByteArray &text)
 {
     for (const char c : text + '\n') {
         send("key " + (c == '\n' ? QByteArray("Return") : QByteArray(1, c)));
-        if (waitFor("key", 5000) != "keyed")
+        if (waitFor("key", answerMs) != "keyed")
             return false;
     }
     return true;
@@ -192,7 +215,7 @@ QImage AppRun::grab(const QString &file)
 {
     QFile::remove(file);
     send("grab " + file.toUtf8());
-    if (waitFor("grab", 15000) != "grabbed")
+    if (waitFor("grab", answerMs) != "grabbed")
         return {};
     return QImage(file);
 }
@@ -231,20 +254,26 @@ QImage AppRun::grabSettled(const QString &file)
 QByteArray AppRun::route()
 {
     send("route");
-    return waitFor("route", 5000);
+    return waitFor("route", answerMs);
 }
 
 bool AppRun::libraryLoaded()
 {
     return pollUntil(200, [this] {
         send("library");
-        return waitFor("library", 5000).startsWith("library 1");
+        return waitFor("library", answerMs).startsWith("library 1");
     });
 }
 
 QByteArray AppRun::stderrText()
 {
-    return m_process.readAllStandardError();
+    m_errors += m_process.readAllStandardError();
+    return m_errors;
+}
+
+QList<QByteArray> AppRun::qmlErrors()
+{
+    return QmlErrors::in(stderrText());
 }
 
 QString AppRun::busAddress(int timeoutMs)
@@ -272,7 +301,7 @@ QString AppRun::dataFolder() const
 qint64 AppRun::pid()
 {
     send("pid");
-    const QByteArray line = waitFor("pid ", 5000);
+    const QByteArray line = waitFor("pid ", answerMs);
     bool ok = false;
     const qint64 pid = line.mid(4).toLongLong(&ok);
     return ok ? pid : -1;

@@ -27,8 +27,12 @@ public:
 
     bool started() const { return m_started; }
     // Whether the app started and its root view came to `view` ("main", "offline"…) within
-    // `timeoutMs`; when not, warns with the views it showed and what it printed on stderr.
+    // `timeoutMs`; when not, warns with the views it showed, the cause the offline view named
+    // when it showed, and what the app printed on stderr.
     bool reaches(const QByteArray &view, int timeoutMs = 60000);
+    // "keyring" or "network": why the offline view showed, as the app said when it last showed
+    // it; empty when it did not.
+    QByteArray offlineCause() const;
     // Waits for a line that starts with `prefix`; answers the line, or an empty one at time-out.
     QByteArray waitFor(const QByteArray &prefix, int timeoutMs);
     // Every line printed so far.
@@ -66,7 +70,11 @@ public:
     QImage grabSettled(const QString &file);
     // Types `text` (letters, digits, punctuation) into the focused item, then Return.
     bool typeAndReturn(const QByteArray &text);
+    // Everything the app printed on stderr so far.
     QByteArray stderrText();
+    // The lines of it that are QML errors of the app's own files. Any there is when the run ends
+    // fails the test.
+    QList<QByteArray> qmlErrors();
 
     // The address of this run's session bus, once its wrapper has written it; empty at time-out.
     QString busAddress(int timeoutMs);
@@ -92,6 +100,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     QByteArray m_buffer;
+    QByteArray m_errors;
     QList<QByteArray> m_lines;
     qsizetype m_read = 0;
     bool m_started = false;

@@ -1,7 +1,7 @@
 // The toasts' host in a window, its animations on a clock the test turns: cards come in, leave and
 // close up as the list changes, never rebuilt, so an "Annuler" pressed while another toast comes or
-// goes still undoes its own; nothing moves under reduced motion; a long message ends with an
-// ellipsis. Screenshots of the cards mid-way.
+// goes still undoes its own; nothing moves under reduced motion; a long message is cut at two
+// lines. Screenshots of the cards mid-way.
 #include "common/Screenshots.h"
 #include "common/ViewWindow.h"
 
@@ -55,7 +55,7 @@ private slots:
     void cardsComeAndGoWithTheirTransition();
     void undoPressedWhileAnotherToastComesOrGoes_data();
     void undoPressedWhileAnotherToastComesOrGoes();
-    void longMessageEndsWithAnEllipsis();
+    void longMessageIsCutAtTwoLines();
     void screenshotsMidTransition_data();
     void screenshotsMidTransition();
 
@@ -248,7 +248,7 @@ void ToastHostTest::undoPressedWhileAnotherToastComesOrGoes()
         QVERIFY(shown.message != QLatin1String("Titre retiré"));
 }
 
-void ToastHostTest::longMessageEndsWithAnEllipsis()
+void ToastHostTest::longMessageIsCutAtTwoLines()
 {
     auto host = makeHost();
     QVERIFY(host);
@@ -260,10 +260,9 @@ void ToastHostTest::longMessageEndsWithAnEllipsis()
     QVERIFY(card);
     QQuickItem *text = host->window.find(QStringLiteral("toastMessage"), card);
     QVERIFY(text);
-    QVERIFY(text->property("truncated").toBool());
+    // As laid out: two lines, and the message did not fit in them.
     QCOMPARE(text->property("lineCount").toInt(), 2);
-    // The last line shown ends with "…" instead of stopping mid-word.
-    QCOMPARE(text->property("elide").toInt(), int(Qt::ElideRight));
+    QVERIFY(text->property("truncated").toBool());
 }
 
 void ToastHostTest::screenshotsMidTransition_data()

@@ -240,13 +240,20 @@ void CollectionPageTest::editableListsArrivingLateAddRemovalAndTheAddRow()
 {
     const LibraryCard owned = card(QStringLiteral("owned"));
     QVERIFY(!owned.source.isEmpty());
-    f.standin.delay(QStringLiteral("backend"), "GET", "/api/playlists", 400);
+    // The service's editable playlists are not there when the track list shows: their first
+    // answer fails, and they arrive only with the store's next load, once the list is on screen
+    // (no race between two delays).
+    f.standin.fault(QStringLiteral("backend"), "GET", "/api/playlists", 503, QByteArrayLiteral("{}"), 0, 1);
 
     auto page = open(owned);
     QVERIFY(page);
     QTRY_VERIFY(shown(page.get(), "collectionTrackList"));
+    QTRY_VERIFY(m_store->loadFailed().contains(owned.provider));
     auto *list = page->findChild<QQuickItem *>(QStringLiteral("trackList"));
     QCOMPARE(list->property("editablePlaylistId").toString(), QString());
+    QVERIFY(!list->findChild<QQuickItem *>(QStringLiteral("addRow"))->isVisible());
+
+    m_store->load(owned.provider);
     QTRY_COMPARE(list->property("editablePlaylistId").toString(), owned.itemId);
     QTRY_VERIFY(list->findChild<QQuickItem *>(QStringLiteral("addRow"))->isVisible());
 }

@@ -106,6 +106,10 @@ private slots:
 
 private:
     bool call(const QString &service, const QString &member, const QVariantList &args = {});
+    // The commands that reached `source` from the calls made so far: those calls' commands run
+    // after the calls returned, in their order, so they have all run once a Stop sent after them
+    // has (that Stop is left out).
+    QStringList commandsSoFar(const QString &service, const ScriptedSource &source);
 };
 
 void MprisServiceTest::init()
@@ -124,6 +128,17 @@ bool MprisServiceTest::call(const QString &service, const QString &member, const
     for (int i = 0; i < 500 && !pending.isFinished(); ++i)
         QTest::qWait(10);
     return pending.isFinished() && !pending.isError();
+}
+
+QStringList MprisServiceTest::commandsSoFar(const QString &service, const ScriptedSource &source)
+{
+    const qsizetype before = source.commands.size();
+    if (!call(service, QStringLiteral("Stop")))
+        return {QStringLiteral("(the closing Stop failed)")};
+    if (!QTest::qWaitFor([&] { return source.commands.size() > before && source.commands.last() == QLatin1String("stop"); },
+                         30000))
+        return source.commands + QStringList{QStringLiteral("(the closing Stop did not arrive)")};
+    return source.commands.mid(0, source.commands.size() - 1);
 }
 
 void MprisServiceTest::propertiesAsAClientReadsThem()
@@ -187,8 +202,7 @@ void MprisServiceTest::capabilitiesFollowThePlayer()
 
     // A relative seek where seeking is not offered does nothing.
     QVERIFY(call(name, QStringLiteral("Seek"), {qlonglong(5'000'000)}));
-    QTest::qWait(50);
-    QCOMPARE(source.commands, canSeek ? QStringList{"seek by 5"} : QStringList{});
+    QCOMPARE(commandsSoFar(name, source), canSeek ? QStringList{"seek by 5"} : QStringList{});
 }
 
 void MprisServiceTest::changesAreAnnounced()
@@ -321,8 +335,7 @@ void MprisServiceTest::staleOrOutOfRangePositionsAreIgnored()
     QVERIFY(service.registerOnSessionBus());
     QVERIFY(call(service.serviceName(), QStringLiteral("SetPosition"),
                  {QVariant::fromValue(MprisService::trackPath(trackID)), position}));
-    QTest::qWait(50);
-    QCOMPARE(source.commands, commands);
+    QCOMPARE(commandsSoFar(service.serviceName(), source), commands);
 }
 
 void MprisServiceTest::takenNameFallsBackToAnInstanceName()

@@ -389,7 +389,7 @@ void MusicKitTest::previewPlayerPlaysAndMovesOn()
     player.setPlaybackTime(5.0);
     QTRY_COMPARE(player.playbackTime(), 5.0);
     QCoro::waitFor(player.play());
-    QTRY_VERIFY_WITH_TIMEOUT(player.playbackTime() > 5.0, 2500);
+    QTRY_VERIFY_WITH_TIMEOUT(player.playbackTime() > 5.0, 15000);
 }
 
 void MusicKitTest::previewPlayerRefusesWhatItCannotPlay()

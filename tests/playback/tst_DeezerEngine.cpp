@@ -252,7 +252,10 @@ void DeezerEngineTest::endlessPreviewFailsTheItem()
     DeezerEngine engine;
     QVERIFY(!playbackFailure(engine.play(m_trackId, {}, 0)));
     QCOMPARE(playingOf(engine), std::optional(true)); // waiting for the preview counts as playing
-    QTRY_COMPARE(playingOf(engine), std::optional(false));
+    // Reading up to the cap takes seconds (over 4 s idle, several times that on a loaded machine);
+    // the budget stays under the transfer's own time-out, which would fail the item too.
+    static_assert(Network::defaultTimeout > std::chrono::seconds(45));
+    QTRY_COMPARE_WITH_TIMEOUT(playingOf(engine), std::optional(false), 45000);
     QVERIFY2(engine.mediaPlayer()->source().isEmpty() && !engine.mediaPlayer()->sourceDevice(),
              "nothing of the body reached the media player");
     QCOMPARE(requestsTo(QStringLiteral("deezer"), "/media/audio/").size(), 1);

@@ -244,8 +244,7 @@ void MprisTest::playAndPauseOnlyWhenNeeded()
     Fixture f;
     QVERIFY(f.start());
     playerctl({QStringLiteral("play")});
-    QTest::qWait(100);
-    QVERIFY(f.player.isPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(f.player.isPlaying(), 10000);
     playerctl({QStringLiteral("pause")});
     QTRY_VERIFY(!f.player.isPlaying());
     playerctl({QStringLiteral("pause")});

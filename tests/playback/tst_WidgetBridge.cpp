@@ -507,9 +507,8 @@ void WidgetBridgeTest::senderRule()
     QCOMPARE(acceptedSpy.count(), accepted ? 2 : 0);
     QCOMPARE(asked.size(), 2);
     QVERIFY2(asked.first().startsWith(u':'), "the bus's unique name of the sender is what is asked about");
-    QTest::qWait(50);
-    QCOMPARE(player.isPlaying(), !accepted);
-    QCOMPARE(player.shuffle(), accepted);
+    QTRY_COMPARE(player.isPlaying(), !accepted);
+    QTRY_COMPARE(player.shuffle(), accepted);
 }
 
 void WidgetBridgeTest::senderThatHasLeftIsAccepted()

@@ -33,6 +33,16 @@ bool openTrackMenu(AppRun &app)
     return false;
 }
 
+// Opens the new-playlist prompt from the track menu of a liked song, its field focused.
+bool openNewPlaylistPrompt(AppRun &app)
+{
+    if (!app.clickWhenShown("navLibrary4") || !openTrackMenu(app))   // the liked songs
+        return false;
+    QTest::qWait(500);   // the menu's opening
+    return app.clickWhenShown("addToPlaylist") && app.clickWhenShown("newPlaylist")
+        && app.waitValue("alertField", "activeFocus", "true");
+}
+
 // The edits the backend received ("/api/playlists" posts), or its reads of the editable
 // playlists, in arrival order.
 QList<RecordedRequest> playlistRequests(const Standin &standin, const QByteArray &method)
@@ -61,6 +71,7 @@ public:
 private slots:
     void likeFromTheTrackMenu();
     void addTrackSheetOutlastsANewPlaylist();
+    void newPlaylistFromThePromptLogsNoError();
     void screenshots_data();
     void screenshots();
 };
@@ -124,14 +135,9 @@ void MenusInTheAppTest::addTrackSheetOutlastsANewPlaylist()
     QVERIFY(app.clickWhenShown("pin"));
     QVERIFY(app.waitShown("sectionPinned"));
 
-    QVERIFY(app.clickWhenShown("navLibrary4"));   // the liked songs
-    QVERIFY(openTrackMenu(app));
-    QTest::qWait(500);   // the menu's opening
-    QVERIFY(app.clickWhenShown("addToPlaylist"));
-    QVERIFY(app.clickWhenShown("newPlaylist"));
-    QVERIFY(app.waitValue("alertField", "activeFocus", "true"));
+    QVERIFY(openNewPlaylistPrompt(app));
     QVERIFY(app.typeAndReturn("Nuit"));
-    QTRY_COMPARE_WITH_TIMEOUT(playlistRequests(standin(), "POST").size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(playlistRequests(standin(), "POST").size(), 1, 20000);
     const qsizetype readsBefore = playlistRequests(standin(), "GET").size();
 
     QVERIFY(app.clickWhenShown("playlistRow"));   // the pinned one, empty
@@ -153,6 +159,29 @@ void MenusInTheAppTest::addTrackSheetOutlastsANewPlaylist()
     QVERIFY(app.shows("addTrackField"));
     QVERIFY(app.waitValue("addTrackField", "text", "NUIT"));
     app.send("quit");
+}
+
+// A playlist made from the track menu's prompt, through to the service's playlists read again
+// once the backend made it: the run logs no QML error (AppRun fails the test on one).
+void MenusInTheAppTest::newPlaylistFromThePromptLogsNoError()
+{
+    // The backend's answer comes a moment after the request, so the reads of the service's
+    // playlists before it can be counted.
+    standin().delay(QStringLiteral("backend"), "POST", "/api/playlists", 3000);
+    AppRun app(standin(), mainWindowSettings(), {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.reaches("main"));
+    QVERIFY(app.libraryLoaded());
+    QVERIFY(openNewPlaylistPrompt(app));
+    QVERIFY(app.typeAndReturn("Nuit"));
+    QTRY_COMPARE_WITH_TIMEOUT(playlistRequests(standin(), "POST").size(), 1, 20000);
+    const qsizetype readsBefore = playlistRequests(standin(), "GET").size();
+    QCOMPARE(playlistRequests(standin(), "POST").first().json().object().value("action").toString(),
+             QStringLiteral("create"));
+    QTRY_VERIFY_WITH_TIMEOUT(playlistRequests(standin(), "GET").size() > readsBefore, 20000);
+    QVERIFY(!app.shows("alertField"));
+    app.send("quit");
+    QCOMPARE(app.waitForExit(30000), 0);
+    QVERIFY2(app.qmlErrors().isEmpty(), app.qmlErrors().join('\n').constData());
 }
 
 void MenusInTheAppTest::screenshots_data()

@@ -223,15 +223,15 @@ void TrackCacheTest::loadTracks()
         writeFile(path, encoded(inFile));
     else if (file == QLatin1String("?"))
         writeFile(path, corrupt);
-    f.standin.fault(QStringLiteral("backend"), "GET", "/api/mobile/tracks", backendUp ? 0 : 500, {}, 600, 1);
+    f.standin.fault(QStringLiteral("backend"), "GET", "/api/mobile/tracks", backendUp ? 0 : 500, {}, 2000, 1);
 
     auto load = store.loadTracks(m_key);
     auto shownNow = [&] {
         return store.tracks().contains(m_key) ? std::optional<QList<Track>>(store.tracks().value(m_key)) : std::nullopt;
     };
     // The file is read off the window's thread, before the backend is asked (its answer is held
-    // for 600 ms).
-    QTRY_COMPARE_WITH_TIMEOUT(shownNow(), list(whileFetching), 500);
+    // for 2 s: a loaded machine still reads the file well before).
+    QTRY_COMPARE_WITH_TIMEOUT(shownNow(), list(whileFetching), 1800);
     QCOMPARE(PlaylistFixture::wait(std::move(load)), backendUp);
     QCOMPARE(shownNow(), list(after));
     TrackCache::waitForWrites();

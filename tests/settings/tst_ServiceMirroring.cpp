@@ -175,11 +175,12 @@ void ServiceMirroringTest::flipsGoOutOneAfterAnother()
     ServiceMirroring mirroring;
     mirroring.setToaster(&toaster);
     QCoro::waitFor(mirroring.loadValues());
-    m_world->standin.fault(QStringLiteral("hosted"), "PATCH", "/rest/v1/music_connections", firstStatus, {}, 400, 1);
+    m_world->standin.fault(QStringLiteral("hosted"), "PATCH", "/rest/v1/music_connections", firstStatus, {}, 2000, 1);
     auto off = mirroring.setAutoValue(MusicProvider::spotify, false);
     auto on = mirroring.setAutoValue(MusicProvider::spotify, true);
-    QTest::qWait(200);
-    QCOMPARE(m_world->requests(QStringLiteral("hosted"), "PATCH", "/rest/v1/music_connections").size(), 1);
+    // The first flip's write has gone out, and is held: the second waits for its answer.
+    QTRY_COMPARE_WITH_TIMEOUT(m_world->requests(QStringLiteral("hosted"), "PATCH", "/rest/v1/music_connections").size(), 1,
+                              10000);
     QCoro::waitFor(std::move(off));
     QCoro::waitFor(std::move(on));
     const QList<RecordedRequest> writes = m_world->requests(QStringLiteral("hosted"), "PATCH", "/rest/v1/music_connections");

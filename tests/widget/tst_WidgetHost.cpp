@@ -10,7 +10,7 @@
 #include "WidgetHost.h"
 #include "WidgetImages.h"
 #include "WidgetPlacements.h"
-#include "common/AtspiTree.h"
+#include "common/ScreenReader.h"
 #include "common/BuildPaths.h"
 #include "playback/WidgetCommand.h"
 
@@ -480,39 +480,19 @@ void WidgetHostTest::screenReaderDrivesTheHostProgram()
         host.kill();
         host.waitForFinished(5000);
     });
-    const QString app = QStringLiteral("orbel-widget-host");
-
     // The tree fills once the window shows the snapshot: each step is tried for a while.
+    const ScreenReader reader(bus, QStringLiteral("orbel-widget-host"));
     QString error;
-    const auto retried = [&](const std::function<bool()> &step) {
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            if (step())
-                return true;
-            QTest::qWait(250);
-        }
-        QStringList shown;
-        for (const AtspiNode &node : atspiTree(bus, app, &error))
-            shown.append(node.role + ':' + node.name);
-        qWarning("%s\ntree: %s", qPrintable(error), qPrintable(shown.join(" | ")));
-        return false;
-    };
     const auto press = [&](const QString &name, const QString &role, const QString &action = QStringLiteral("Press")) {
-        return retried([&] { return atspiDoAction(bus, app, name, role, action, &error); });
+        return reader.act(name, role, action);
     };
-    const auto shows = [&](const QString &name) {
-        return retried([&] {
-            const QList<AtspiNode> tree = atspiTree(bus, app, &error);
-            return std::any_of(tree.cbegin(), tree.cend(), [&](const AtspiNode &node) { return node.name == name; });
-        });
-    };
+    const auto shows = [&](const QString &name) { return reader.missing({name}).isEmpty(); };
     const auto checked = [&](const QString &name) -> std::optional<bool> {
-        std::optional<AtspiDetails> details;
-        if (!retried([&] { return (details = atspiDetails(bus, app, name, QStringLiteral("check box"), &error)).has_value(); }))
-            return std::nullopt;
-        return details->checked;
+        const std::optional<AtspiDetails> details = reader.read(name, QStringLiteral("check box"));
+        return details ? std::optional<bool>(details->checked) : std::nullopt;
     };
     const auto heard = [&](const QStringList &commands) {
-        return retried([&] { return ears.heard == commands; });
+        return reader.retried([&] { return ears.heard == commands; }, QStringLiteral("heard ") + commands.join(u' '));
     };
 
     QVERIFY(shows(title));

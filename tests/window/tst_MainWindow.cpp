@@ -1,7 +1,7 @@
 // The real application against orbel-standin: the main window it reaches, driven and read through
 // the app's automation channel, and the accessibility tree a screen reader gets from it.
 #include "common/AppFixture.h"
-#include "common/AtspiTree.h"
+#include "common/ScreenReader.h"
 
 #include "common/BuildPaths.h"
 #include "common/Screenshots.h"
@@ -39,60 +39,6 @@ QString firstPlaylistTitle(const Standin &standin)
     });
     return playlists.isEmpty() ? QString() : playlists.first().value("title").toString();
 }
-
-// A screen reader on the app's accessibility tree. The tree fills as views come on screen, so
-// each look-up and action is tried for a while. An action that the node performs but that the
-// app turns down (behind a blocker) still counts as done: what it did is the caller's to check.
-class ScreenReader
-{
-public:
-    explicit ScreenReader(QString address, QString application = QStringLiteral("Orbel"))
-        : m_address(std::move(address)), m_application(std::move(application))
-    {
-    }
-
-    bool act(const QString &name, const QString &role, const QString &action = QStringLiteral("Press")) const
-    {
-        QString error;
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            if (atspiDoAction(m_address, m_application, name, role, action, &error))
-                return true;
-            QTest::qWait(500);
-        }
-        qWarning("%s %s: %s", qPrintable(action), qPrintable(name), qPrintable(error));
-        return false;
-    }
-
-    std::optional<AtspiDetails> read(const QString &name, const QString &role) const
-    {
-        QString error;
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            if (const std::optional<AtspiDetails> details = atspiDetails(m_address, m_application, name, role, &error))
-                return details;
-            QTest::qWait(500);
-        }
-        qWarning("%s: %s", qPrintable(name), qPrintable(error));
-        return std::nullopt;
-    }
-
-    // The name of the first node `wanted` takes; empty when none comes.
-    QString firstNamed(const std::function<bool(const AtspiNode &)> &wanted) const
-    {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            QString error;
-            const QList<AtspiNode> tree = atspiTree(m_address, m_application, &error);
-            const auto found = std::find_if(tree.cbegin(), tree.cend(), wanted);
-            if (found != tree.cend())
-                return found->name;
-            QTest::qWait(500);
-        }
-        return QString();
-    }
-
-private:
-    QString m_address;
-    QString m_application;
-};
 
 // The desktop widget's host program beside a running app: on the app's session bus, reading the
 // snapshot the app stores in its configuration folder, on a French desktop (the host follows the
@@ -237,26 +183,8 @@ void MainWindowTest::screenReadersReachEveryView()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString address = QString::fromUtf8(file.readAll());
 
-    QStringList missing;
-    QList<AtspiNode> tree;
-    QString error;
-    // The tree fills as the views come on screen.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        error.clear();
-        tree = atspiTree(address, QStringLiteral("Orbel"), &error);
-        missing.clear();
-        for (const QString &name : names) {
-            if (std::none_of(tree.cbegin(), tree.cend(), [&](const AtspiNode &node) { return node.name == name; }))
-                missing.append(name);
-        }
-        if (missing.isEmpty())
-            break;
-        QTest::qWait(500);
-    }
-    QStringList shown;
-    for (const AtspiNode &node : tree)
-        shown.append(node.role + ':' + node.name);
-    QVERIFY2(missing.isEmpty(), qPrintable(error + " missing: " + missing.join(" | ") + "\ntree: " + shown.join(" | ")));
+    const QStringList missing = ScreenReader(address).missing(names);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(" | ")));
 }
 
 // What a screen reader's activate key does (AT-SPI's "Press", or "Toggle" for a switch) acts on
@@ -275,28 +203,7 @@ void MainWindowTest::screenReaderPressActsAsAClick()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString address = QString::fromUtf8(file.readAll());
 
-    // The tree fills as views come on screen: each is tried for a while.
-    const auto press = [&](const QString &name, const QString &role, const QString &action = QStringLiteral("Press")) {
-        QString error;
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            if (atspiDoAction(address, QStringLiteral("Orbel"), name, role, action, &error))
-                return true;
-            QTest::qWait(500);
-        }
-        qWarning("%s", qPrintable(error));
-        return false;
-    };
-    const auto firstNamed = [&](const std::function<bool(const AtspiNode &)> &wanted) {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            QString error;
-            const QList<AtspiNode> tree = atspiTree(address, QStringLiteral("Orbel"), &error);
-            const auto found = std::find_if(tree.cbegin(), tree.cend(), wanted);
-            if (found != tree.cend())
-                return found->name;
-            QTest::qWait(500);
-        }
-        return QString();
-    };
+    const ScreenReader reader(address);
     const auto routeBecomes = [&](const std::function<bool(const QString &)> &wanted) {
         for (int attempt = 0; attempt < 50; ++attempt) {
             if (wanted(QString::fromUtf8(app.route())))
@@ -309,17 +216,17 @@ void MainWindowTest::screenReaderPressActsAsAClick()
 
     // A sidebar row: the library's first playlist opens its page.
     const QString playlist = firstPlaylistTitle(standin());
-    QVERIFY(press(playlist, QStringLiteral("push button")));
+    QVERIFY(reader.act(playlist, QStringLiteral("push button")));
     const QString playlistRoute = QStringLiteral("route Collection|Playlists|") + playlist;
     QVERIFY(routeBecomes([&](const QString &route) { return route == playlistRoute; }));
 
     // A track row's menu button, then an entry of its menu: the album's page opens.
-    const QString menuButton = firstNamed([](const AtspiNode &node) {
+    const QString menuButton = reader.firstNamed([](const AtspiNode &node) {
         return node.role == QLatin1String("push button") && node.name.startsWith(QLatin1String("Actions pour "));
     });
     QVERIFY(!menuButton.isEmpty());
-    QVERIFY(press(menuButton, QStringLiteral("push button")));
-    QVERIFY(press(QStringLiteral("Voir l'album"), QString()));
+    QVERIFY(reader.act(menuButton, QStringLiteral("push button")));
+    QVERIFY(reader.act(QStringLiteral("Voir l'album"), QString()));
     QVERIFY(routeBecomes([&](const QString &route) {
         return route.startsWith(QLatin1String("route Collection|")) && route != playlistRoute;
     }));
@@ -328,7 +235,7 @@ void MainWindowTest::screenReaderPressActsAsAClick()
     // panel's play button is the only "Pause".
     QVERIFY(app.clickWhenShown("number"));
     QVERIFY(app.waitShown("sourceBadge"));
-    QVERIFY(press(QStringLiteral("Explorer"), QStringLiteral("push button")));
+    QVERIFY(reader.act(QStringLiteral("Explorer"), QStringLiteral("push button")));
     QVERIFY(routeBecomes([](const QString &route) { return route.startsWith(QLatin1String("route Explore")); }));
 
     // A chip: the first genre after "Tout" asks for that genre's charts (once the page has its
@@ -341,7 +248,7 @@ void MainWindowTest::screenReaderPressActsAsAClick()
     QTRY_VERIFY_WITH_TIMEOUT(askedForExplore(), 10000);
     QTest::qWait(1500);
     bool afterAll = false;
-    const QString genre = firstNamed([&](const AtspiNode &node) {
+    const QString genre = reader.firstNamed([&](const AtspiNode &node) {
         if (node.role != QLatin1String("push button"))
             return false;
         if (node.name == QLatin1String("Tout")) {
@@ -352,7 +259,7 @@ void MainWindowTest::screenReaderPressActsAsAClick()
     });
     QVERIFY(!genre.isEmpty());
     standin().clearRequests(QStringLiteral("backend"));
-    QVERIFY(press(genre, QStringLiteral("push button")));
+    QVERIFY(reader.act(genre, QStringLiteral("push button")));
     const auto askedForGenre = [&] {
         const QList<RecordedRequest> requests = standin().requests(QStringLiteral("backend"));
         return std::any_of(requests.cbegin(), requests.cend(), [](const RecordedRequest &request) {
@@ -369,9 +276,9 @@ void MainWindowTest::screenReaderPressActsAsAClick()
     QString error;
     const QList<AtspiNode> playing = atspiTree(address, QStringLiteral("Orbel"), &error);
     QVERIFY2(std::none_of(playing.cbegin(), playing.cend(), playButton), qPrintable(error));
-    QVERIFY(press(QStringLiteral("Pause"), QStringLiteral("push button")));
-    QVERIFY(!firstNamed(playButton).isEmpty());
-    QVERIFY(press(QStringLiteral("Paroles"), QStringLiteral("push button")));
+    QVERIFY(reader.act(QStringLiteral("Pause"), QStringLiteral("push button")));
+    QVERIFY(!reader.firstNamed(playButton).isEmpty());
+    QVERIFY(reader.act(QStringLiteral("Paroles"), QStringLiteral("push button")));
     bool lyrics = false;
     for (int attempt = 0; attempt < 50 && !lyrics; ++attempt) {
         for (const char *name : {"lyricsLines", "lyricsPlain", "lyricsSpinner", "lyricsUnavailable", "lyricsError"})
@@ -387,7 +294,7 @@ void MainWindowTest::screenReaderPressActsAsAClick()
     QVERIFY(routeBecomes([](const QString &route) { return route.startsWith(QLatin1String("route Settings")); }));
     // (One at the top of the page: a screen reader acts on what shows.)
     QVERIFY(!app.storedSettings().contains(QStringLiteral("reduceMotion")));
-    QVERIFY(press(QStringLiteral("Réduire les animations"), QString(), QStringLiteral("Toggle")));
+    QVERIFY(reader.act(QStringLiteral("Réduire les animations"), QString(), QStringLiteral("Toggle")));
     QTRY_COMPARE_WITH_TIMEOUT(app.storedSettings().value(QStringLiteral("reduceMotion")), QJsonValue(true), 10000);
 }
 

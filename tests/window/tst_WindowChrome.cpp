@@ -2,7 +2,7 @@
 // buttons, the menus' titles, the head bar's controls under it) and the menus, driven through the
 // window as a pointer does and through the desktop's accessibility bus as a screen reader does.
 #include "common/AppFixture.h"
-#include "common/AtspiTree.h"
+#include "common/ScreenReader.h"
 #include "common/Screenshots.h"
 
 #include <QFile>
@@ -81,23 +81,6 @@ QString busAddressOf(const QString &addressFile)
 {
     QFile file(addressFile);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// The screen reader's press on the first showing node of that name and role, tried for a while
-// (the tree fills as views come on screen).
-bool pressByScreenReader(const QString &address, const QString &name, const QString &role)
-{
-    QString error;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        if (atspiDoAction(address, QStringLiteral("Orbel"), name, role, QStringLiteral("Press"), &error))
-            return true;
-        QTest::qWait(500);
-    }
-    QStringList shown;
-    for (const AtspiNode &node : atspiTree(address, QStringLiteral("Orbel"), &error))
-        shown.append(node.role + ':' + node.name);
-    qWarning("%s\ntree: %s", qPrintable(error), qPrintable(shown.join(" | ")));
-    return false;
 }
 
 } // namespace
@@ -252,25 +235,12 @@ void WindowChromeTest::windowButtonsAreButtonsForScreenReaders()
     const QString address = busAddressOf(addressFile);
     QVERIFY(!address.isEmpty());
 
-    QStringList missing;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        QString error;
-        const QList<AtspiNode> tree = atspiTree(address, QStringLiteral("Orbel"), &error);
-        missing.clear();
-        for (const QString &name : names) {
-            if (std::none_of(tree.cbegin(), tree.cend(), [&](const AtspiNode &node) {
-                    return node.name == name && node.role == QLatin1String("push button");
-                }))
-                missing.append(name);
-        }
-        if (missing.isEmpty())
-            break;
-        QTest::qWait(500);
-    }
+    const ScreenReader reader(address);
+    const QStringList missing = reader.missing(names, QStringLiteral("push button"));
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(" | ")));
 
     QCOMPARE(valueOf(app, "windowButtons", "win.visibility"), QByteArray("value Windowed"));
-    QVERIFY(pressByScreenReader(address, names.at(1), QStringLiteral("push button")));
+    QVERIFY(reader.act(names.at(1), QStringLiteral("push button")));
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(app, "windowButtons", "win.visibility"), QByteArray("value Minimized"), 10000);
 }
 
@@ -288,11 +258,12 @@ void WindowChromeTest::menuTitleOpensItsMenuOnAScreenReadersPress()
     const QString address = busAddressOf(addressFile);
     QVERIFY(!address.isEmpty());
 
-    QVERIFY(pressByScreenReader(address, QStringLiteral("Lecture"), QStringLiteral("menu bar")));
+    const ScreenReader reader(address);
+    QVERIFY(reader.act(QStringLiteral("Lecture"), QStringLiteral("menu bar")));
     QVERIFY(app.waitValue("menuTitlePlayback", "open", "true"));
-    QVERIFY(pressByScreenReader(address, QStringLiteral("Orbel"), QStringLiteral("menu bar")));
+    QVERIFY(reader.act(QStringLiteral("Orbel"), QStringLiteral("menu bar")));
     QVERIFY(app.waitValue("menuTitleApp", "open", "true"));
-    QVERIFY(pressByScreenReader(address, QStringLiteral("Comptes liés"), QStringLiteral("menu item")));
+    QVERIFY(reader.act(QStringLiteral("Comptes liés"), QStringLiteral("menu item")));
     QVERIFY(routeBecomes(app, "route Profile"));
     QVERIFY(app.waitValue("menuTitleApp", "open", "false"));
 }

@@ -37,7 +37,8 @@ Item {
             verify(host.enabled)
             let button = null
             tryVerify(() => (button = findChild(host, "toastUndo")) !== null && button.width > 0)
-            wait(500)   // the card's entrance
+            // The card's entrance: over once it is fully opaque (its move ends with its fade).
+            tryVerify(() => { let shown = 1; for (let item = button; item; item = item.parent) shown *= item.opacity; return shown === 1 })
             mouseClick(button)
             tryCompare(toaster, "count", 0)
             compare(log, ["undo"])

@@ -15,7 +15,20 @@ TestCase {
         toaster.push(toast)
         return toast
     }
-    function messages(toaster) { return toaster.toasts.map(t => t.message) }
+    // The toasts' messages as the host's list reads them: the rows of `cards`, each its `toast`.
+    Component {
+        id: rowsComponent
+        Instantiator {
+            delegate: QtObject { required property var toast }
+        }
+    }
+    function messages(toaster) {
+        const rows = createTemporaryObject(rowsComponent, this, { model: toaster.cards })
+        const found = []
+        for (let row = 0; row < rows.count; ++row)
+            found.push(rows.objectAt(row).toast.message)
+        return found
+    }
 
     function test_kinds_data() {
         return [
@@ -40,12 +53,12 @@ TestCase {
     function test_expiry_removes_the_toast_then_commits() {
         const toaster = createTemporaryObject(toasterComponent, this)
         const log = []
-        post(toaster, "a", 0.3, true, log)
+        post(toaster, "a", 1.5, true, log)
         compare(messages(toaster), ["a"])
         wait(150)
         compare(toaster.count, 1)
-        tryCompare(toaster, "count", 0, 2000)
-        tryVerify(() => log.length === 1, 1000)
+        tryCompare(toaster, "count", 0, 5000)
+        tryVerify(() => log.length === 1, 5000)
         compare(log, ["commit a"])
     }
 
@@ -76,7 +89,7 @@ TestCase {
         const toaster = createTemporaryObject(toasterComponent, this)
         const log = []
         const toast = post(toaster, "d", 0.1, true, log)
-        tryVerify(() => log.length === 1, 2000)
+        tryVerify(() => log.length === 1, 5000)
         toaster.undo(toast.id)
         toaster.expire(toast.id)
         wait(50)
@@ -87,7 +100,7 @@ TestCase {
         const toaster = createTemporaryObject(toasterComponent, this)
         const log = []
         post(toaster, "e", 0.1, false, log)
-        tryVerify(() => log.length === 1, 2000)
+        tryVerify(() => log.length === 1, 5000)
         compare(log, ["commit e"])
     }
 
@@ -96,23 +109,25 @@ TestCase {
         const log = []
         post(toaster, "f", 0, true, log)
         compare(toaster.count, 1)
-        tryCompare(toaster, "count", 0, 500)
-        tryVerify(() => log.length === 1, 500)
+        tryCompare(toaster, "count", 0, 5000)
+        tryVerify(() => log.length === 1, 5000)
     }
 
     function test_toasts_end_on_their_own_schedules_keeping_order() {
         const toaster = createTemporaryObject(toasterComponent, this)
         const log = []
-        post(toaster, "long", 1.2, true, log)
-        post(toaster, "short", 0.2, true, log)
-        post(toaster, "middle", 0.6, true, log)
+        // Each end comes well over a second after the one before: a loaded machine that holds the
+        // test back for a moment still sees each step.
+        post(toaster, "long", 3.3, true, log)
+        post(toaster, "short", 0.3, true, log)
+        post(toaster, "middle", 1.8, true, log)
         compare(messages(toaster), ["long", "short", "middle"])
-        tryCompare(toaster, "count", 2, 1000)
+        tryCompare(toaster, "count", 2, 5000)
         compare(messages(toaster), ["long", "middle"])
-        tryCompare(toaster, "count", 1, 1000)
+        tryCompare(toaster, "count", 1, 5000)
         compare(messages(toaster), ["long"])
-        tryCompare(toaster, "count", 0, 2000)
-        tryVerify(() => log.length === 3, 500)
+        tryCompare(toaster, "count", 0, 5000)
+        tryVerify(() => log.length === 3, 5000)
         compare(log, ["commit short", "commit middle", "commit long"])
     }
 
@@ -122,7 +137,7 @@ TestCase {
         const toast = toaster.custom("g", "trash.fill", 0.1, true)
         toaster.setCommitFunction(toast.id, () => seen.push(toaster.count))
         toaster.push(toast)
-        tryVerify(() => seen.length === 1, 2000)
+        tryVerify(() => seen.length === 1, 5000)
         compare(seen, [0])
     }
 }

@@ -150,7 +150,8 @@ Item {
             toaster.push(toast)
             let undo = null
             tryVerify(() => (undo = fx.find(main, "toastUndo")) !== null && undo.width > 0)
-            wait(500)   // the card's entrance
+            // The card's entrance: over once it is fully opaque (its move ends with its fade).
+            tryVerify(() => { let shown = 1; for (let item = undo; item; item = item.parent) shown *= item.opacity; return shown === 1 })
             mouseClick(undo)
             tryCompare(toaster, "count", 0)
             compare(undone.length, 1)
