@@ -102,8 +102,8 @@ Item {
         }
         SymbolIcon {
             visible: image.status !== Image.Ready
-            anchors.fill: parent
-            size: Math.min(width, height)
+            anchors.centerIn: parent
+            size: Math.min(parent.width, parent.height)
             name: "line.diagonal"
             color: Theme.zinc500
         }
