@@ -42,6 +42,11 @@ struct Fault {
     int delayMs = 0;
     int times = -1;          // how many requests it still applies to; -1: until cleared
     QList<QPair<QByteArray, QByteArray>> headers;
+    // The body's shape on the wire: as it is; repeated without end (chunked, as a broken or
+    // hostile server sends; the stand-in stops at 256 MiB all the same); or repeated up to
+    // `cutAfter` bytes with no length announced, then the connection closed, as a transfer cut short.
+    bool endless = false;
+    qint64 cutAfter = -1;
 
     bool matches(const httplib::Request &request) const;
     static Fault fromJson(const QJsonObject &object);

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -39,6 +40,8 @@ protected:
 };
 
 QPointer<QNetworkAccessManager> sharedManager;
+
+constexpr const char *tooLargeProperty = "orbelBodyTooLarge";
 
 QString describe(QNetworkReply::NetworkError code, const QUrl &url)
 {
@@ -78,8 +81,31 @@ QNetworkAccessManager &manager()
     return *sharedManager;
 }
 
+void bound(QNetworkReply *reply, BodyKind kind)
+{
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, kind](qint64 received, qint64 total) {
+        if (droppedTooLarge(reply))
+            return;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const qint64 limit = status >= 400 ? std::min(bodyBound(kind), bodyBound(BodyKind::ErrorBody)) : bodyBound(kind);
+        if (received <= limit && total <= limit)
+            return;
+        reply->setProperty(tooLargeProperty, true);
+        qWarning("network: an answer from %s passed %lld bytes and was dropped",
+                 qUtf8Printable(reply->url().host()), limit);
+        // Not from inside the reply's own signal: aborting finishes the reply, which may resume a
+        // waiting coroutine while the reply is still mid-emission.
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    });
+}
+
+bool droppedTooLarge(const QNetworkReply *reply)
+{
+    return reply->property(tooLargeProperty).toBool();
+}
+
 QCoro::Task<Reply> send(QNetworkRequest request, QByteArray verb, QByteArray body,
-                        std::chrono::milliseconds timeout, qint64 maxBody)
+                        std::chrono::milliseconds timeout, BodyKind kind)
 {
     request.setTransferTimeout(int(timeout.count()));
     auto &nam = manager();
@@ -95,22 +121,11 @@ QCoro::Task<Reply> send(QNetworkRequest request, QByteArray verb, QByteArray bod
         reply = nam.sendCustomRequest(request, verb, body);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
         reply, [](QNetworkReply *r) { r->deleteLater(); });
-    auto tooLarge = std::make_shared<bool>(false);
-    if (maxBody >= 0) {
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                         [reply, maxBody, tooLarge](qint64 received, qint64 total) {
-            if (!*tooLarge && (received > maxBody || total > maxBody)) {
-                *tooLarge = true;
-                // Not from inside the reply's own signal: aborting finishes the reply, which
-                // resumes the waiting coroutine while the reply is still mid-emission.
-                QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-            }
-        });
-    }
+    bound(reply, kind);
 
     co_await reply;
 
-    if (*tooLarge)
+    if (droppedTooLarge(reply))
         throw TransportError(QNetworkReply::UnknownContentError,
                              QStringLiteral("answer too large (%1)").arg(request.url().host()));
 
