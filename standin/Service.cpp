@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -32,16 +33,7 @@ void sendRepeated(httplib::Response &response, const Fault &fault)
     }
     const std::string type = fault.contentType.toStdString();
     if (fault.endless) {
-        response.set_chunked_content_provider(type, [unit](size_t offset, httplib::DataSink &sink) {
-            constexpr size_t limit = size_t(256) << 20;
-            if (!sink.is_writable())
-                return false;
-            if (offset >= limit) {
-                sink.done();
-                return true;
-            }
-            return sink.write(unit.constData(), size_t(unit.size()));
-        });
+        Reply::endless(response, unit, type);
         return;
     }
     const size_t total = size_t(fault.cutAfter);
@@ -340,6 +332,20 @@ void json(httplib::Response &response, const QJsonArray &array, int status)
 void error(httplib::Response &response, int status, const QString &message)
 {
     json(response, QJsonObject{{"error", message}, {"message", message}}, status);
+}
+
+void endless(httplib::Response &response, const QByteArray &data, const std::string &type)
+{
+    response.set_chunked_content_provider(type, [data](size_t offset, httplib::DataSink &sink) {
+        constexpr size_t limit = size_t(256) << 20;
+        if (!sink.is_writable())
+            return false;
+        if (offset >= limit) {
+            sink.done();
+            return true;
+        }
+        return sink.write(data.constData(), size_t(data.size()));
+    });
 }
 
 void empty(httplib::Response &response, int status)
