@@ -42,6 +42,8 @@ protected:
 QPointer<QNetworkAccessManager> sharedManager;
 
 constexpr const char *tooLargeProperty = "orbelBodyTooLarge";
+// How far past its bound a body may be read before it is seen to be past it.
+constexpr qint64 readAhead = 256 * 1024;
 
 QString describe(QNetworkReply::NetworkError code, const QUrl &url)
 {
@@ -83,12 +85,21 @@ QNetworkAccessManager &manager()
 
 void bound(QNetworkReply *reply, BodyKind kind)
 {
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, kind](qint64 received, qint64 total) {
+    // Qt's HTTP thread reads as fast as the server sends, whatever this thread has handled, and
+    // reports progress at most every 100 ms: hundreds of megabytes can be in memory before a check
+    // on progress runs. So the HTTP thread gets a read buffer a little larger than the bound, past
+    // which it stops reading until the body is read, and every arrival is checked. (An error page is
+    // dropped past its own, lower bound, but the buffer keeps the kind's: Qt's HTTP thread does not
+    // take up reading again when a buffer grows.)
+    reply->setReadBufferSize(bodyBound(kind) + readAhead);
+    auto received = std::make_shared<qint64>(0);
+    const auto check = [reply, kind, received](qint64 total) {
         if (droppedTooLarge(reply))
             return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const qint64 limit = status >= 400 ? std::min(bodyBound(kind), bodyBound(BodyKind::ErrorBody)) : bodyBound(kind);
-        if (received <= limit && total <= limit)
+        *received = std::max(*received, reply->bytesAvailable());
+        if (*received <= limit && total <= limit)
             return;
         reply->setProperty(tooLargeProperty, true);
         qWarning("network: an answer from %s passed %lld bytes and was dropped",
@@ -96,6 +107,15 @@ void bound(QNetworkReply *reply, BodyKind kind)
         // Not from inside the reply's own signal: aborting finishes the reply, which may resume a
         // waiting coroutine while the reply is still mid-emission.
         QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, check] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        check(length.isValid() ? length.toLongLong() : -1);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [check] { check(-1); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [received, check](qint64 got, qint64 total) {
+        *received = std::max(*received, got);
+        check(total);
     });
 }
 

@@ -44,6 +44,9 @@ QString baseNameFor(const Appcast::Release &release)
     return version.isEmpty() ? QStringLiteral("Orbel") : QStringLiteral("Orbel-") + version;
 }
 
+// How far the transfer may read ahead of the file's writes.
+constexpr qint64 readAheadBytes = 1024 * 1024;
+
 // A transfer that stays silent this long has failed.
 constexpr int idleTimeoutMs = 60'000;
 
@@ -108,6 +111,8 @@ void ReleaseDownload::start(QNetworkAccessManager &manager, const QUrl &address)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(idleTimeoutMs);
     m_reply = manager.get(request);
+    // What comes goes to the file as it comes: Qt's HTTP thread reads no further ahead than this.
+    m_reply->setReadBufferSize(readAheadBytes);
     connect(m_reply, &QNetworkReply::readyRead, this, &ReleaseDownload::take);
     connect(m_reply, &QNetworkReply::finished, this, &ReleaseDownload::transferEnded);
 }

@@ -93,8 +93,9 @@ void EndlessBodiesTest::eachReader_data()
 
     QTest::newRow("backend answer") << "answer" << "backend" << QByteArray("/api/endless") << 200
                                     << int(BodyKind::Answer) << 1 << "too large";
+    // Dropped past the error bound; the memory is held to the kind's.
     QTest::newRow("error status body") << "answer" << "backend" << QByteArray("/api/endless") << 500
-                                       << int(BodyKind::ErrorBody) << 1 << "too large";
+                                       << int(BodyKind::Answer) << 1 << "too large";
     QTest::newRow("lyrics") << "lyrics" << "lyrics" << QByteArray("/api/*") << 200 << int(BodyKind::Lyrics) << 3
                             << "too large";
     QTest::newRow("cover, effect image") << "effect image" << "backend" << QByteArray("/media/art/*") << 200
