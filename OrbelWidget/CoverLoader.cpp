@@ -79,8 +79,12 @@ QCoro::Task<QImage> CoverLoader::load(std::optional<QString> text, int maxPixelS
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
     const auto capBody = [reply, limits] {
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if ((announced.isValid() && announced.toLongLong() > limits.maxBytes) || reply->bytesAvailable() > limits.maxBytes)
+        if ((announced.isValid() && announced.toLongLong() > limits.maxBytes) || reply->bytesAvailable() > limits.maxBytes) {
+            if (reply->isRunning())
+                qWarning("widget: a cover from %s passed %lld bytes and was dropped", qUtf8Printable(reply->url().host()),
+                         limits.maxBytes);
             reply->abort();
+        }
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, capBody);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, capBody);

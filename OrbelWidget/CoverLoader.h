@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/BodyBounds.h"
+
 #include <QImage>
 #include <QString>
 
@@ -20,7 +22,7 @@ public:
     struct Limits {
         int timeoutMs = 10000;    // silence
         int deadlineMs = 15000;   // the whole transfer
-        qint64 maxBytes = 5 * 1024 * 1024;
+        qint64 maxBytes = bodyBound(BodyKind::Artwork);
         int allocationLimitMiB = 64;
     };
 

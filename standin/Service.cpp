@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -18,6 +19,33 @@ QJsonArray headerArray(const QList<QPair<QByteArray, QByteArray>> &headers)
     for (const auto &[name, value] : headers)
         array.append(QJsonArray{QString::fromLatin1(name), QString::fromUtf8(value)});
     return array;
+}
+
+// A fault's body repeated (a fixed pattern when it has none): without end, or up to its `cutAfter`
+// bytes with no length, after which the server closes the connection.
+void sendRepeated(httplib::Response &response, const Fault &fault)
+{
+    QByteArray unit = fault.body;
+    if (unit.isEmpty()) {
+        unit.resize(64 * 1024);
+        for (qsizetype i = 0; i < unit.size(); ++i)
+            unit[i] = char((i * 31) & 0xff);
+    }
+    const std::string type = fault.contentType.toStdString();
+    if (fault.endless) {
+        Reply::endless(response, unit, type);
+        return;
+    }
+    const size_t total = size_t(fault.cutAfter);
+    response.set_content_provider(type, [unit, total](size_t offset, httplib::DataSink &sink) {
+        if (!sink.is_writable())
+            return false;
+        if (offset >= total) {
+            sink.done();
+            return true;
+        }
+        return sink.write(unit.constData(), std::min(size_t(unit.size()), total - offset));
+    });
 }
 
 } // namespace
@@ -65,6 +93,8 @@ Fault Fault::fromJson(const QJsonObject &object)
         fault.contentType = object.value("contentType").toString().toLatin1();
     fault.delayMs = object.value("delayMs").toInt(0);
     fault.times = object.value("times").toInt(-1);
+    fault.endless = object.value("endless").toBool(false);
+    fault.cutAfter = object.value("cutAfter").toInteger(-1);
     const QJsonObject headers = object.value("headers").toObject();
     for (auto it = headers.begin(); it != headers.end(); ++it)
         fault.headers.append({it.key().toLatin1(), it.value().toString().toUtf8()});
@@ -210,7 +240,11 @@ void Service::dispatch(const httplib::Request &request, httplib::Response &respo
             // 1xx, 204 and 304 answers never carry a body: bytes after them would be read as the
             // start of the next answer on the same connection.
             const bool bodiless = fault->status < 200 || fault->status == 204 || fault->status == 304;
-            if (!bodiless)
+            if (bodiless)
+                return;
+            if (fault->endless || fault->cutAfter >= 0)
+                sendRepeated(response, *fault);
+            else
                 response.set_content(fault->body.toStdString(), fault->contentType.toStdString());
             return;
         }
@@ -298,6 +332,20 @@ void json(httplib::Response &response, const QJsonArray &array, int status)
 void error(httplib::Response &response, int status, const QString &message)
 {
     json(response, QJsonObject{{"error", message}, {"message", message}}, status);
+}
+
+void endless(httplib::Response &response, const QByteArray &data, const std::string &type)
+{
+    response.set_chunked_content_provider(type, [data](size_t offset, httplib::DataSink &sink) {
+        constexpr size_t limit = size_t(256) << 20;
+        if (!sink.is_writable())
+            return false;
+        if (offset >= limit) {
+            sink.done();
+            return true;
+        }
+        return sink.write(data.constData(), size_t(data.size()));
+    });
 }
 
 void empty(httplib::Response &response, int status)

@@ -42,6 +42,11 @@ struct Fault {
     int delayMs = 0;
     int times = -1;          // how many requests it still applies to; -1: until cleared
     QList<QPair<QByteArray, QByteArray>> headers;
+    // The body's shape on the wire: as it is; repeated without end (chunked, as a broken or
+    // hostile server sends; the stand-in stops at 256 MiB all the same); or repeated up to
+    // `cutAfter` bytes with no length announced, then the connection closed, as a transfer cut short.
+    bool endless = false;
+    qint64 cutAfter = -1;
 
     bool matches(const httplib::Request &request) const;
     static Fault fromJson(const QJsonObject &object);
@@ -106,6 +111,9 @@ void json(httplib::Response &response, const QJsonObject &object, int status = 2
 void json(httplib::Response &response, const QJsonArray &array, int status = 200);
 void error(httplib::Response &response, int status, const QString &message);
 void empty(httplib::Response &response, int status = 204);
+// `data` and then the same bytes again and again, chunked, until the client goes away: far more
+// than any client should take (the stand-in stops at 256 MiB all the same).
+void endless(httplib::Response &response, const QByteArray &data, const std::string &type);
 QJsonObject body(const httplib::Request &request, bool *ok = nullptr);
 QString param(const httplib::Request &request, const char *key);
 QString bearer(const httplib::Request &request);

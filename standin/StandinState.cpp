@@ -33,6 +33,8 @@ StandinState::StandinState()
         {"appcastVersion", "1.0.0"},
         {"appcastBuild", ""},
         {"appcastNotes", "Corrections et améliorations."},
+        // The length the newest release's enclosure announces (0: none, as some feeds leave out)
+        {"appcastLength", 1048576},
         // Media
         {"previewSeconds", 30},
         {"mediaByteRanges", true},

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -39,6 +40,10 @@ protected:
 };
 
 QPointer<QNetworkAccessManager> sharedManager;
+
+constexpr const char *tooLargeProperty = "orbelBodyTooLarge";
+// How far past its bound a body may be read before it is seen to be past it.
+constexpr qint64 readAhead = 256 * 1024;
 
 QString describe(QNetworkReply::NetworkError code, const QUrl &url)
 {
@@ -78,8 +83,49 @@ QNetworkAccessManager &manager()
     return *sharedManager;
 }
 
+void bound(QNetworkReply *reply, BodyKind kind)
+{
+    // Qt's HTTP thread reads as fast as the server sends, whatever this thread has handled, and
+    // reports progress at most every 100 ms: hundreds of megabytes can be in memory before a check
+    // on progress runs. So the HTTP thread gets a read buffer a little larger than the bound, past
+    // which it stops reading until the body is read, and every arrival is checked. (An error page is
+    // dropped past its own, lower bound, but the buffer keeps the kind's: Qt's HTTP thread does not
+    // take up reading again when a buffer grows.)
+    reply->setReadBufferSize(bodyBound(kind) + readAhead);
+    auto received = std::make_shared<qint64>(0);
+    const auto check = [reply, kind, received](qint64 total) {
+        if (droppedTooLarge(reply))
+            return;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const qint64 limit = status >= 400 ? std::min(bodyBound(kind), bodyBound(BodyKind::ErrorBody)) : bodyBound(kind);
+        *received = std::max(*received, reply->bytesAvailable());
+        if (*received <= limit && total <= limit)
+            return;
+        reply->setProperty(tooLargeProperty, true);
+        qWarning("network: an answer from %s passed %lld bytes and was dropped",
+                 qUtf8Printable(reply->url().host()), limit);
+        // Not from inside the reply's own signal: aborting finishes the reply, which may resume a
+        // waiting coroutine while the reply is still mid-emission.
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, check] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        check(length.isValid() ? length.toLongLong() : -1);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [check] { check(-1); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [received, check](qint64 got, qint64 total) {
+        *received = std::max(*received, got);
+        check(total);
+    });
+}
+
+bool droppedTooLarge(const QNetworkReply *reply)
+{
+    return reply->property(tooLargeProperty).toBool();
+}
+
 QCoro::Task<Reply> send(QNetworkRequest request, QByteArray verb, QByteArray body,
-                        std::chrono::milliseconds timeout, qint64 maxBody)
+                        std::chrono::milliseconds timeout, BodyKind kind)
 {
     request.setTransferTimeout(int(timeout.count()));
     auto &nam = manager();
@@ -95,22 +141,11 @@ QCoro::Task<Reply> send(QNetworkRequest request, QByteArray verb, QByteArray bod
         reply = nam.sendCustomRequest(request, verb, body);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
         reply, [](QNetworkReply *r) { r->deleteLater(); });
-    auto tooLarge = std::make_shared<bool>(false);
-    if (maxBody >= 0) {
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                         [reply, maxBody, tooLarge](qint64 received, qint64 total) {
-            if (!*tooLarge && (received > maxBody || total > maxBody)) {
-                *tooLarge = true;
-                // Not from inside the reply's own signal: aborting finishes the reply, which
-                // resumes the waiting coroutine while the reply is still mid-emission.
-                QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-            }
-        });
-    }
+    bound(reply, kind);
 
     co_await reply;
 
-    if (*tooLarge)
+    if (droppedTooLarge(reply))
         throw TransportError(QNetworkReply::UnknownContentError,
                              QStringLiteral("answer too large (%1)").arg(request.url().host()));
 

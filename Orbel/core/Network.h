@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/BodyBounds.h"
 #include "core/TransportError.h"
 
 // The one HTTP stack of the process. Every call the app makes goes through `send`, so the cache and
@@ -36,11 +37,18 @@ constexpr std::chrono::milliseconds defaultTimeout{60'000};
 // application object goes. Disk cache 512 MiB under the cache folder.
 QNetworkAccessManager &manager();
 
+// Aborts `reply` once its body passes the bound of `kind` (of ErrorBody while the status is an
+// error), checked as the body streams in, with one line in the log naming only the host. A reply
+// aborted so ends with OperationCanceledError and `droppedTooLarge`. Works on any thread's reply.
+void bound(QNetworkReply *reply, BodyKind kind);
+bool droppedTooLarge(const QNetworkReply *reply);
+
 // Sends the request and waits for the whole answer. Any HTTP answer, whatever its status, comes
 // back as a Reply; a transfer that ends without an answer throws TransportError. The time-out is
-// the longest the transfer may stay idle. With `maxBody` at 0 or above, an answer whose body grows
-// past that many bytes is dropped and throws TransportError as well.
+// the longest the transfer may stay idle. An answer whose body grows past the bound of its `kind`
+// (of ErrorBody when the status is an error) is aborted as it streams in, logged with its host only,
+// and throws TransportError (UnknownContentError) as well.
 QCoro::Task<Reply> send(QNetworkRequest request, QByteArray verb = "GET", QByteArray body = {},
-                        std::chrono::milliseconds timeout = defaultTimeout, qint64 maxBody = -1);
+                        std::chrono::milliseconds timeout = defaultTimeout, BodyKind kind = BodyKind::Answer);
 
 } // namespace Network

@@ -223,6 +223,7 @@ void load(const QUrl &source, Loaded done)
         // As the image loader does: redirects that stay as safe (no https to http).
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         QNetworkReply *reply = Network::manager().get(request);
+        Network::bound(reply, BodyKind::Artwork);
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
             reply->deleteLater();
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -1,5 +1,7 @@
 #include "navigation/UpdatePrompt.h"
 
+#include "core/WebUrl.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -31,6 +33,11 @@ double UpdatePrompt::progress() const
     if (!m_download || m_download->total() <= 0)
         return -1;
     return std::clamp(double(m_download->received()) / double(m_download->total()), 0.0, 1.0);
+}
+
+QUrl UpdatePrompt::releasePage() const
+{
+    return m_release ? webUrl(m_release->page).value_or(QUrl()) : QUrl();
 }
 
 QUrl UpdatePrompt::folderUrl() const

@@ -21,7 +21,8 @@ class QNetworkAccessManager;
 // it failed. Checks in the background never open it.
 //
 // From the version found, `download` fetches the release's file into the user's downloads folder
-// (ReleaseDownload), with its progress; the window ends on the file's place or on why it failed.
+// (ReleaseDownload), with its progress; the window ends on the file's place or on why it failed. A
+// release whose feed gives no length is not offered; the window says why and gives its web page.
 // Closing the window stops a download under way.
 class UpdatePrompt : public QObject
 {
@@ -34,6 +35,8 @@ class UpdatePrompt : public QObject
     Q_PROPERTY(QString notes READ notes NOTIFY stageChanged)
     Q_PROPERTY(bool hasNotes READ hasNotes NOTIFY stageChanged)
     Q_PROPERTY(bool canDownload READ canDownload NOTIFY stageChanged)
+    Q_PROPERTY(bool lengthUnknown READ lengthUnknown NOTIFY stageChanged)
+    Q_PROPERTY(QUrl releasePage READ releasePage NOTIFY stageChanged)
     Q_PROPERTY(QString currentVersion READ currentVersion CONSTANT)
     Q_PROPERTY(Failure failure READ failure NOTIFY stageChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
@@ -68,6 +71,14 @@ public:
     QString notes() const { return m_release ? m_release->notes.value_or(QString()) : QString(); }
     bool hasNotes() const { return m_release && m_release->notes.has_value(); }
     bool canDownload() const { return m_release && Appcast::downloadable(*m_release); }
+    // The release names a file but not its length, so it is not offered: a download could not be
+    // told whole.
+    bool lengthUnknown() const
+    {
+        return m_release && Appcast::fetchableAddress(m_release->download) && m_release->length <= 0;
+    }
+    // The release's web page, when the feed gives one with an http or https address; empty otherwise.
+    QUrl releasePage() const;
     QString currentVersion() const { return m_currentVersion; }
     Failure failure() const { return m_failure; }
     // From 0 to 1 while downloading; -1 while the length is unknown.

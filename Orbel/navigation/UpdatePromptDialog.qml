@@ -7,8 +7,10 @@ import Orbel
 // close it. It shows the check under way, then its answer: the version found with its notes (as
 // plain text) and "Télécharger", "up to date" with the running version, or why the check failed
 // with "Réessayer". "Télécharger" fetches the release's file into the downloads folder with a
-// progress bar and ends on the file's place, or on why it failed. Escape and the secondary
-// button close it; closing stops a download under way.
+// progress bar and ends on the file's place (with one "OK"), or on why it failed. A version the
+// app does not fetch (no web address, or no length to check the file against) says why and gives
+// its release page when the feed has one. Escape and the secondary button close it; closing stops
+// a download under way.
 Popup {
     id: dialog
     objectName: "updatePrompt"
@@ -18,6 +20,9 @@ Popup {
 
     readonly property bool failed: stage === UpdatePrompt.CheckFailed || stage === UpdatePrompt.DownloadFailed
     readonly property bool downloading: stage === UpdatePrompt.Downloading
+    // A version found that is not offered for download, with a web page to go to instead.
+    readonly property bool offersPage: stage === UpdatePrompt.Found && !!prompt && !prompt.canDownload
+                                       && prompt.releasePage.toString() !== ""
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -80,7 +85,8 @@ Popup {
         switch (stage) {
         case UpdatePrompt.Found:
             return prompt.canDownload ? Tr.t("Tu as la version %@. Télécharge la nouvelle, puis installe-la comme d'habitude.", [prompt.currentVersion])
-                                      : Tr.t("Cette version ne donne pas d'adresse de téléchargement.")
+                 : prompt.lengthUnknown ? Tr.t("Cette version n'annonce pas la taille de son fichier : Orbel ne pourrait pas vérifier qu'il arrive entier, il ne le télécharge donc pas.")
+                 : Tr.t("Cette version ne donne pas d'adresse de téléchargement.")
         case UpdatePrompt.UpToDate: return Tr.t("Tu as la dernière version, %@.", [prompt.currentVersion])
         case UpdatePrompt.Downloaded: return Tr.t("Le fichier est dans ton dossier de téléchargements :")
         }
@@ -212,7 +218,8 @@ Popup {
             spacing: 10
             OutlinePillStyle {
                 objectName: "updatePromptClose"
-                visible: dialog.stage !== UpdatePrompt.UpToDate
+                // Where the window ends on "OK", it is the only way out.
+                visible: dialog.stage !== UpdatePrompt.UpToDate && dialog.stage !== UpdatePrompt.Downloaded
                 text: dialog.stage === UpdatePrompt.Found ? Tr.t("Plus tard")
                     : dialog.downloading || dialog.stage === UpdatePrompt.Checking ? Tr.t("Annuler")
                     : Tr.t("Fermer")
@@ -233,15 +240,18 @@ Popup {
             PillButtonStyle {
                 objectName: "updatePromptMain"
                 visible: dialog.stage !== UpdatePrompt.Checking && !dialog.downloading
-                         && !(dialog.stage === UpdatePrompt.Found && !dialog.prompt.canDownload)
-                text: dialog.stage === UpdatePrompt.Found ? Tr.t("Télécharger")
+                         && !(dialog.stage === UpdatePrompt.Found && !dialog.prompt.canDownload && !dialog.offersPage)
+                text: dialog.offersPage ? Tr.t("Voir la page de la version")
+                    : dialog.stage === UpdatePrompt.Found ? Tr.t("Télécharger")
                     : dialog.failed ? Tr.t("Réessayer")
                     : Tr.t("OK")
                 primary: true
                 pillHeight: 32
                 Accessible.name: text
                 onClicked: {
-                    if (dialog.stage === UpdatePrompt.Found || dialog.stage === UpdatePrompt.DownloadFailed)
+                    if (dialog.offersPage)
+                        Qt.openUrlExternally(dialog.prompt.releasePage)
+                    else if (dialog.stage === UpdatePrompt.Found || dialog.stage === UpdatePrompt.DownloadFailed)
                         dialog.prompt.download()
                     else if (dialog.stage === UpdatePrompt.CheckFailed)
                         dialog.updater.checkForUpdates()

@@ -11,16 +11,13 @@
 
 namespace {
 
-// A feed is small: anything much larger is not one.
-constexpr qint64 feedMaxBytes = 4 * 1024 * 1024;
-
 QCoro::Task<QByteArray> fetchFeed(QUrl url)
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     Network::Reply reply;
     try {
-        reply = co_await Network::send(request, "GET", {}, std::chrono::seconds(30), feedMaxBytes);
+        reply = co_await Network::send(request, "GET", {}, std::chrono::seconds(30), BodyKind::UpdateFeed);
     } catch (const TransportError &error) {
         if (error.code() == QNetworkReply::UnknownContentError)
             throw std::runtime_error("update feed too large");

@@ -118,7 +118,7 @@ QCoro::Task<std::optional<double>> CoverLightness::measure(QUrl url)
     QByteArray body;
     try {
         QNetworkRequest request(url);
-        Network::Reply reply = co_await Network::send(request, "GET", {}, downloadTimeout, maxBodyBytes);
+        Network::Reply reply = co_await Network::send(request, "GET", {}, downloadTimeout, BodyKind::Artwork);
         if (reply.status >= 200 && reply.status < 300)
             body = std::move(reply.body);
     } catch (...) {

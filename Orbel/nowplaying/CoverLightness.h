@@ -32,7 +32,6 @@ class CoverLightness : public QObject
     Q_PROPERTY(QVariant lightness READ lightness NOTIFY lightnessChanged)
 
 public:
-    static constexpr qint64 maxBodyBytes = 8 * 1024 * 1024;
     // The largest image decoded, in pixels: 64 MiB of 32-bit pixels.
     static constexpr qint64 maxPixels = 16 * 1024 * 1024;
     static constexpr int entries = 2048;

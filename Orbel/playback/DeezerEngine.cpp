@@ -109,7 +109,7 @@ QCoro::Task<> DeezerEngine::load(quint64 item, QUrl url)
     std::optional<QByteArray> body;
     try {
         const Network::Reply reply = co_await Network::send(QNetworkRequest(url), "GET", {},
-                                                            Network::defaultTimeout, maxPreviewBytes);
+                                                            Network::defaultTimeout, BodyKind::Preview);
         if (reply.isHttp && reply.status / 100 == 2 && !reply.body.isEmpty())
             body = reply.body;
     } catch (...) {

@@ -43,9 +43,6 @@ public:
     bool playsInApplication() const override { return true; }
 
     float volume() const { return m_volume; }
-    // The largest preview taken: a preview is a few hundred kilobytes, and a body that grows past
-    // this (a broken or hostile server sending without end) fails the item as one that cannot load.
-    static constexpr qint64 maxPreviewBytes = 8 * 1024 * 1024;
     // The media player, made by the first `play`; null until then.
     QMediaPlayer *mediaPlayer() const { return m_player.get(); }
 

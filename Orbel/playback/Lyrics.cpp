@@ -239,7 +239,7 @@ QCoro::Task<std::optional<QByteArray>> request(QString path, QueryItems query)
         const bool last = attempt == maxSends - 1;
         std::chrono::milliseconds wait = seconds(attempt + 1);
         try {
-            const Network::Reply reply = co_await Network::send(req, "GET", {}, requestTimeout);
+            const Network::Reply reply = co_await Network::send(req, "GET", {}, requestTimeout, BodyKind::Lyrics);
             if (!reply.isHttp) {
                 if (last)
                     throw badServerResponse(url);

@@ -167,7 +167,7 @@ QCoro::Task<> MediaControls::downloadCover(QUrl url)
     QPointer<MediaControls> self(this);
     Network::Reply reply;
     try {
-        reply = co_await Network::send(QNetworkRequest(url));
+        reply = co_await Network::send(QNetworkRequest(url), "GET", {}, Network::defaultTimeout, BodyKind::Artwork);
     } catch (...) {
         co_return;
     }

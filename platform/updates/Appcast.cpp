@@ -49,6 +49,8 @@ std::optional<QList<Release>> parse(const QByteArray &data)
                 current.displayVersion = xml.readElementText().trimmed();
             } else if (inItem && xml.name() == QLatin1String("description") && xml.namespaceUri().isEmpty()) {
                 current.notes = xml.readElementText();
+            } else if (inItem && xml.name() == QLatin1String("link") && xml.namespaceUri().isEmpty()) {
+                current.page = xml.readElementText().trimmed();
             } else if (inItem && xml.name() == QLatin1String("enclosure")) {
                 const QXmlStreamAttributes attributes = xml.attributes();
                 enclosureVersion = sparkleAttribute(attributes, QStringLiteral("version"));
@@ -100,11 +102,16 @@ int compareVersions(const QString &a, const QString &b)
     return 0;
 }
 
+bool fetchableAddress(const QUrl &address)
+{
+    const QString scheme = address.scheme();
+    return address.isValid() && !address.host().isEmpty()
+        && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+}
+
 bool downloadable(const Release &release)
 {
-    const QString scheme = release.download.scheme();
-    return release.download.isValid() && !release.download.host().isEmpty()
-        && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+    return fetchableAddress(release.download) && release.length > 0;
 }
 
 std::optional<Release> newestAbove(const QList<Release> &releases, const QString &current)

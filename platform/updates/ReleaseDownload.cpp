@@ -44,6 +44,9 @@ QString baseNameFor(const Appcast::Release &release)
     return version.isEmpty() ? QStringLiteral("Orbel") : QStringLiteral("Orbel-") + version;
 }
 
+// How far the transfer may read ahead of the file's writes.
+constexpr qint64 readAheadBytes = 1024 * 1024;
+
 // A transfer that stays silent this long has failed.
 constexpr int idleTimeoutMs = 60'000;
 
@@ -62,7 +65,6 @@ ReleaseDownload::ReleaseDownload(QNetworkAccessManager &manager, const Appcast::
                                  const QString &folder, QObject *parent)
     : QObject(parent)
     , m_expected(release.length)
-    , m_total(release.length)
 {
     const QDir dir(folder);
     if (!Appcast::downloadable(release) || !QDir().mkpath(folder)) {
@@ -109,11 +111,9 @@ void ReleaseDownload::start(QNetworkAccessManager &manager, const QUrl &address)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(idleTimeoutMs);
     m_reply = manager.get(request);
+    // What comes goes to the file as it comes: Qt's HTTP thread reads no further ahead than this.
+    m_reply->setReadBufferSize(readAheadBytes);
     connect(m_reply, &QNetworkReply::readyRead, this, &ReleaseDownload::take);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64 total) {
-        if (m_expected < 0 && total > 0)
-            m_total = total;
-    });
     connect(m_reply, &QNetworkReply::finished, this, &ReleaseDownload::transferEnded);
 }
 
@@ -122,8 +122,13 @@ void ReleaseDownload::take()
     if (!m_reply || m_outcome != Outcome::Running)
         return;
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
-        return;   // an error page: left unread, the end reports the status
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
+        // An error page is of no use, and one that never ends would pile up unread: the answer is
+        // refused as soon as it shows its status.
+        qWarning("update: the release's server answered %d; its body was dropped", status.toInt());
+        end(Outcome::Refused);
+        return;
+    }
     const QByteArray chunk = m_reply->readAll();
     m_received += chunk.size();
     if (m_expected >= 0 && m_received > m_expected) {
@@ -155,8 +160,8 @@ void ReleaseDownload::transferEnded()
         end(Outcome::NoConnection);
         return;
     }
-    const qint64 announced = m_expected >= 0 ? m_expected : m_total;
-    if (announced >= 0 && m_received != announced) {
+    // A transfer cut short may end without an error (a server that announces no length and closes).
+    if (m_received != m_expected) {
         end(Outcome::WrongLength);
         return;
     }

@@ -19,7 +19,8 @@ class QSaveFile;
 // address ("Orbel-2.4.0.tar.xz"), never taken from the feed as it is, and a file already there is
 // not replaced ("Orbel-2.4.0 (2).tar.xz"). The body goes to a temporary file beside it and takes
 // its name only when the transfer ended whole with exactly the feed's length; anything else
-// leaves nothing behind. The transfer runs on the event loop and the final write off it.
+// leaves nothing behind. An error status ends the transfer as soon as it comes, its body unread.
+// The transfer runs on the event loop and the final write off it.
 class ReleaseDownload : public QObject
 {
     Q_OBJECT
@@ -35,7 +36,8 @@ public:
     };
     Q_ENUM(Outcome)
 
-    // The release must be downloadable (Appcast::downloadable). Starts at once.
+    // The release must be downloadable (Appcast::downloadable: a web address and a length); any
+    // other ends Refused. Starts at once.
     ReleaseDownload(QNetworkAccessManager &manager, const Appcast::Release &release, const QString &folder,
                     QObject *parent = nullptr);
     ~ReleaseDownload() override;
@@ -46,8 +48,8 @@ public:
 
     Outcome outcome() const { return m_outcome; }
     qint64 received() const { return m_received; }
-    // The expected length: the feed's, else the server's; -1 while unknown.
-    qint64 total() const { return m_total; }
+    // The expected length: the feed's.
+    qint64 total() const { return m_expected; }
     // Where the file is once done.
     QString filePath() const { return m_path; }
 
@@ -65,7 +67,6 @@ private:
     void end(Outcome outcome);
 
     qint64 m_expected = -1;
-    qint64 m_total = -1;
     qint64 m_received = 0;
     QString m_path;
     Outcome m_outcome = Outcome::Running;

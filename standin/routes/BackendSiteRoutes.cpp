@@ -5,7 +5,8 @@
 // carries the settings "appcastVersion" (sparkle:shortVersionString), "appcastBuild"
 // (sparkle:version; the version when empty) and "appcastNotes" (description); an older item (0.9.0) follows it, so a reader
 // must pick the newest itself. Each item's enclosure is GET /downloads/Orbel-<version>.tar.xz, a
-// file of exactly the enclosure's length (1 MiB of a fixed pattern), served here too.
+// file of 1 MiB of a fixed pattern, served here too; the enclosure announces that length, or for the
+// newest item the setting "appcastLength" (none when 0). Each item links its page, /web/releases/<version>.
 
 #include "routes/Routes.h"
 
@@ -50,18 +51,22 @@ void backendSite(Service &service)
         const QString build = state.setting("appcastBuild").toString().isEmpty() ? version : state.setting("appcastBuild").toString();
         const QString notes = state.setting("appcastNotes").toString();
         const QDateTime published(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
-        auto item = [&](const QString &shortVersion, const QString &buildNumber, const QString &description, const QDateTime &date) {
+        const qint64 newestLength = state.setting("appcastLength").toInteger(releaseFileBytes);
+        auto item = [&](const QString &shortVersion, const QString &buildNumber, const QString &description, const QDateTime &date,
+                        qint64 length) {
+            const QString lengthAttribute = length > 0 ? QStringLiteral(" length=\"%1\"").arg(length) : QString();
             return QStringLiteral(
                 "    <item>\n"
                 "      <title>Orbel %1</title>\n"
+                "      <link>%5/web/releases/%1</link>\n"
                 "      <pubDate>%2</pubDate>\n"
                 "      <sparkle:version>%3</sparkle:version>\n"
                 "      <sparkle:shortVersionString>%1</sparkle:shortVersionString>\n"
                 "      <description><![CDATA[%4]]></description>\n"
-                "      <enclosure url=\"%5/downloads/Orbel-%1.tar.xz\" length=\"%6\" type=\"application/octet-stream\"/>\n"
+                "      <enclosure url=\"%5/downloads/Orbel-%1.tar.xz\"%6 type=\"application/octet-stream\"/>\n"
                 "    </item>\n")
                 .arg(xmlEscape(shortVersion), rfc822(date), xmlEscape(buildNumber), QString(description).replace("]]>", "]]&gt;"), base,
-                     QString::number(releaseFileBytes));
+                     lengthAttribute);
         };
         const QString feed = QStringLiteral(
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -72,8 +77,9 @@ void backendSite(Service &service)
             "    <description>Mises à jour d'Orbel</description>\n"
             "    <language>fr</language>\n")
             .arg(base)
-            + item(version, build, notes, published)
-            + item(QStringLiteral("0.9.0"), QStringLiteral("0.9.0"), QStringLiteral("Première version."), published.addMonths(-2))
+            + item(version, build, notes, published, newestLength)
+            + item(QStringLiteral("0.9.0"), QStringLiteral("0.9.0"), QStringLiteral("Première version."), published.addMonths(-2),
+                   releaseFileBytes)
             + QStringLiteral("  </channel>\n</rss>\n");
         response.set_content(feed.toStdString(), "application/rss+xml; charset=utf-8");
     });

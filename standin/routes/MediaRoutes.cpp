@@ -57,22 +57,12 @@ void send(Service &service, const httplib::Request &request, httplib::Response &
     response.set_content(std::string(data.constData(), size_t(data.size())), type);
 }
 
-// Sends `data` and then the same bytes again and again, without a length, until the client goes
-// away: far more than any client should take (the stand-in stops at 256 MiB all the same).
+// Sends `data` again and again without end, whatever range was asked.
 void sendEndless(const httplib::Request &request, httplib::Response &response, const QByteArray &data,
                  const char *type)
 {
     const_cast<httplib::Request &>(request).ranges.clear();
-    response.set_chunked_content_provider(type, [data](size_t offset, httplib::DataSink &sink) {
-        constexpr size_t limit = size_t(256) << 20;
-        if (!sink.is_writable())
-            return false;
-        if (offset >= limit) {
-            sink.done();
-            return true;
-        }
-        return sink.write(data.constData(), size_t(data.size()));
-    });
+    Reply::endless(response, data, type);
 }
 
 } // namespace

@@ -194,6 +194,23 @@ void Standin::fault(const QString &service, const QByteArray &method, const QByt
     });
 }
 
+void Standin::endless(const QString &service, const QByteArray &method, const QByteArray &path, int status,
+                      const QByteArray &body, const QByteArray &contentType)
+{
+    control(service, "POST", "/__standin/faults", QJsonObject{
+        {"method", QString::fromLatin1(method)}, {"path", QString::fromUtf8(path)}, {"status", status},
+        {"body", QString::fromUtf8(body)}, {"contentType", QString::fromLatin1(contentType)}, {"endless", true},
+    });
+}
+
+void Standin::cutShort(const QString &service, const QByteArray &method, const QByteArray &path, qint64 bytes)
+{
+    control(service, "POST", "/__standin/faults", QJsonObject{
+        {"method", QString::fromLatin1(method)}, {"path", QString::fromUtf8(path)}, {"status", 200},
+        {"contentType", QStringLiteral("application/octet-stream")}, {"cutAfter", bytes},
+    });
+}
+
 void Standin::clearFaults()
 {
     for (const QString &service : services())

@@ -74,6 +74,13 @@ public:
     {
         fault(service, method, path, 0, {}, delayMs, times);
     }
+    // Requests that match answer `status` with a body that never ends (`body` repeated, or a fixed
+    // pattern when empty; sent chunked, and the stand-in stops at 256 MiB).
+    void endless(const QString &service, const QByteArray &method, const QByteArray &path, int status = 200,
+                 const QByteArray &body = {}, const QByteArray &contentType = "application/json");
+    // Requests that match answer 200 with `bytes` of a fixed pattern, no length announced, and then
+    // the connection closed: a transfer cut short that looks whole to a careless client.
+    void cutShort(const QString &service, const QByteArray &method, const QByteArray &path, qint64 bytes);
     void clearFaults();
 
     // A hosted user with a session. `linked` services are connected and, when `synced`, their

@@ -1,6 +1,7 @@
 // The update checker: reading the feed, what the app publishes after each check, the window a
 // check started by the user opens (against the stand-in's feed: found, up to date, unreadable,
 // no connection) and the download of the release found into the user's downloads folder.
+#include "common/PeakMemory.h"
 #include "common/Standin.h"
 
 #include "core/Config.h"
@@ -59,6 +60,7 @@ private slots:
     void userCheckAlwaysAnswers();
     void backgroundCheckOpensNothing();
     void releaseWithoutWebAddressIsNotFetched();
+    void releaseWithoutLengthIsNotOffered();
     void downloadEndsWithTheWholeFile_data();
     void downloadEndsWithTheWholeFile();
     void closingStopsTheDownload();
@@ -375,31 +377,69 @@ void UpdaterTest::releaseWithoutWebAddressIsNotFetched()
     QVERIFY(!QDir(downloads()).exists() || QDir(downloads()).isEmpty());
 }
 
+// Without the file's length, neither a transfer cut short nor one that never ends could be told
+// from the whole file: the window says why, gives the release's page, and fetches nothing.
+void UpdaterTest::releaseWithoutLengthIsNotOffered()
+{
+    QDir(downloads()).removeRecursively();
+    Standin standin;
+    QVERIFY(standin.isRunning());
+    standin.setSettings(QJsonObject{{"appcastVersion", "2.4.0"}, {"appcastLength", 0}});
+    auto updater = standinUpdater(standin);
+    UpdatePrompt *prompt = updater->prompt();
+    updater->checkForUpdates();
+    QTRY_COMPARE_WITH_TIMEOUT(prompt->stage(), UpdatePrompt::Found, 15000);
+    QVERIFY(!prompt->canDownload());
+    QVERIFY(prompt->lengthUnknown());
+    QCOMPARE(prompt->releasePage(), standin.url(QStringLiteral("backend")).resolved(QUrl("/web/releases/2.4.0")));
+    prompt->download();
+    QCOMPARE(prompt->stage(), UpdatePrompt::Found);
+    QTest::qWait(100);
+    for (const RecordedRequest &request : standin.requests(QStringLiteral("backend")))
+        QVERIFY(!request.path().startsWith("/downloads/"));
+    QVERIFY(!QDir(downloads()).exists() || QDir(downloads()).isEmpty());
+}
+
 void UpdaterTest::downloadEndsWithTheWholeFile_data()
 {
     QTest::addColumn<int>("status");         // a fault on the file: its status (0: none)
     QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("shape");          // the fault's body: as it is, endless, or cut short
+    QTest::addColumn<int>("feedLength");     // the length the feed announces
     QTest::addColumn<bool>("nameTaken");     // a file of the release's name is there already
     QTest::addColumn<int>("stage");
     QTest::addColumn<int>("failure");
     QTest::addColumn<QString>("file");       // what the downloads folder holds after, besides a taken name
 
-    QTest::newRow("whole file") << 0 << QByteArray() << false << int(UpdatePrompt::Downloaded)
+    const int whole = 0, endless = 1, cut = 2;
+    const int MiB = 1048576;
+    QTest::newRow("whole file") << 0 << QByteArray() << whole << MiB << false << int(UpdatePrompt::Downloaded)
                                 << int(UpdatePrompt::NoFailure) << "Orbel-2.4.0.tar.xz";
-    QTest::newRow("name taken: the file there stays") << 0 << QByteArray() << true << int(UpdatePrompt::Downloaded)
-                                                       << int(UpdatePrompt::NoFailure) << "Orbel-2.4.0 (2).tar.xz";
-    QTest::newRow("shorter than the feed says") << 200 << QByteArray("truncated") << false
+    QTest::newRow("name taken: the file there stays") << 0 << QByteArray() << whole << MiB << true
+                                                       << int(UpdatePrompt::Downloaded) << int(UpdatePrompt::NoFailure)
+                                                       << "Orbel-2.4.0 (2).tar.xz";
+    QTest::newRow("shorter than the feed says") << 200 << QByteArray("truncated") << whole << MiB << false
                                                 << int(UpdatePrompt::DownloadFailed) << int(UpdatePrompt::WrongLength) << "";
-    QTest::newRow("longer than the feed says") << 200 << QByteArray(1048576 + 10, 'x') << false
+    QTest::newRow("longer than the feed says") << 200 << QByteArray(MiB + 10, 'x') << whole << MiB << false
                                                << int(UpdatePrompt::DownloadFailed) << int(UpdatePrompt::WrongLength) << "";
-    QTest::newRow("server refuses") << 404 << QByteArray("not here") << false << int(UpdatePrompt::DownloadFailed)
-                                    << int(UpdatePrompt::Refused) << "";
+    // No length from the server, then the connection closed: it looks whole to the transfer.
+    QTest::newRow("cut after 5 MiB") << 200 << QByteArray() << cut << 10 * MiB << false
+                                     << int(UpdatePrompt::DownloadFailed) << int(UpdatePrompt::WrongLength) << "";
+    QTest::newRow("endless body") << 200 << QByteArray() << endless << MiB << false
+                                  << int(UpdatePrompt::DownloadFailed) << int(UpdatePrompt::WrongLength) << "";
+    QTest::newRow("server refuses") << 404 << QByteArray("not here") << whole << MiB << false
+                                    << int(UpdatePrompt::DownloadFailed) << int(UpdatePrompt::Refused) << "";
+    QTest::newRow("server refuses, endless error page") << 500 << QByteArray("<p>busy</p>") << endless << MiB << false
+                                                        << int(UpdatePrompt::DownloadFailed) << int(UpdatePrompt::Refused)
+                                                        << "";
 }
 
 void UpdaterTest::downloadEndsWithTheWholeFile()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
+    QFETCH(int, shape);
+    QFETCH(int, feedLength);
     QFETCH(bool, nameTaken);
     QFETCH(int, stage);
     QFETCH(int, failure);
@@ -407,8 +447,12 @@ void UpdaterTest::downloadEndsWithTheWholeFile()
     QDir(downloads()).removeRecursively();
     Standin standin;
     QVERIFY(standin.isRunning());
-    standin.setSettings(QJsonObject{{"appcastVersion", "2.4.0"}});
-    if (status)
+    standin.setSettings(QJsonObject{{"appcastVersion", "2.4.0"}, {"appcastLength", feedLength}});
+    if (shape == 1)
+        standin.endless(QStringLiteral("backend"), "GET", "/downloads/*", status, body, "application/octet-stream");
+    else if (shape == 2)
+        standin.cutShort(QStringLiteral("backend"), "GET", "/downloads/*", 5 * 1048576);
+    else if (status)
         standin.fault(QStringLiteral("backend"), "GET", "/downloads/*", status, body);
     if (nameTaken) {
         QVERIFY(QDir().mkpath(downloads()));
@@ -423,9 +467,14 @@ void UpdaterTest::downloadEndsWithTheWholeFile()
 
     QList<double> progress;
     connect(prompt, &UpdatePrompt::progressChanged, this, [&] { progress.append(prompt->progress()); });
+    QVERIFY(PeakMemory::reset());
+    const qint64 before = PeakMemory::now();
     prompt->download();
     QCOMPARE(prompt->stage(), UpdatePrompt::Downloading);
     QTRY_VERIFY_WITH_TIMEOUT(prompt->stage() != UpdatePrompt::Downloading, 15000);
+    // The body goes to disk as it comes; an error page is not read at all.
+    const qint64 grown = PeakMemory::peak() - before;
+    QVERIFY2(grown < 48 * 1048576, qPrintable(QStringLiteral("grew by %1 MiB").arg(grown / 1048576)));
     QCOMPARE(int(prompt->stage()), stage);
     QCOMPARE(int(prompt->failure()), failure);
     QCOMPARE(standin.requests(QStringLiteral("backend")).last().path(), QByteArray("/downloads/Orbel-2.4.0.tar.xz"));

@@ -1,4 +1,5 @@
 #include "common/Standin.h"
+#include "core/BodyBounds.h"
 #include "nowplaying/CoverLightness.h"
 
 #include <QSignalSpy>
@@ -155,7 +156,7 @@ void CoverLightnessTest::failuresAreNotKept_data()
     QTest::newRow("not found") << 404 << QByteArray("missing");
     QTest::newRow("server error") << 500 << xpm("#FFFFFF");
     QTest::newRow("not an image") << 200 << QByteArray("<html>nope</html>");
-    QTest::newRow("too large") << 200 << QByteArray(CoverLightness::maxBodyBytes + 1024, '#');
+    QTest::newRow("too large") << 200 << QByteArray(bodyBound(BodyKind::Artwork) + 1024, '#');
 }
 
 void CoverLightnessTest::failuresAreNotKept()

@@ -342,6 +342,10 @@ void SettingsPagesTest::updateNowLeadsToTheDownload()
     }));
     QCOMPARE(window.item(QStringLiteral("updatePromptTitle"))->property("text").toString(),
              QStringLiteral("Orbel 2.4.0 est téléchargée"));
+    // One way out: "OK" (beside "Ouvrir le dossier"), no "Fermer" doing the same.
+    QVERIFY(!window.item(QStringLiteral("updatePromptClose"))->isVisible());
+    QVERIFY(window.item(QStringLiteral("updatePromptShowFolder"))->isVisible());
+    QCOMPARE(window.item(QStringLiteral("updatePromptMain"))->property("text").toString(), QStringLiteral("OK"));
     QVERIFY(window.click(QStringLiteral("updatePromptMain")));   // "OK"
     QVERIFY(!window.app->updater()->prompt()->shown());
 }
@@ -626,6 +630,7 @@ void SettingsPagesTest::checkAnswersInItsWindow()
         QString title;
         QString message;
         QString mainButton;
+        int appcastLength = 1048576;   // 0: the feed gives none
     };
     const QString current = window.app->updater()->currentVersion();
     const QList<Answer> answers = {
@@ -644,10 +649,17 @@ void SettingsPagesTest::checkAnswersInItsWindow()
          english ? QStringLiteral("The list of versions can't be read right now. Try again later.")
                  : QStringLiteral("La liste des versions est illisible pour le moment. Réessaie plus tard."),
          english ? QStringLiteral("Try again") : QStringLiteral("Réessayer")},
+        // Not offered: the window says why and leads to the release's page.
+        {QStringLiteral("update-found-no-length"), QStringLiteral("2.4.0"), 0,
+         english ? QStringLiteral("Orbel 2.4.0 is available") : QStringLiteral("Orbel 2.4.0 est disponible"),
+         english ? QStringLiteral("This version does not state its file's size: Orbel could not check that it arrives whole, so it does not download it.")
+                 : QStringLiteral("Cette version n'annonce pas la taille de son fichier : Orbel ne pourrait pas vérifier qu'il arrive entier, il ne le télécharge donc pas."),
+         english ? QStringLiteral("See the release page") : QStringLiteral("Voir la page de la version"), 0},
     };
     for (const Answer &answer : answers) {
         window.world.standin.clearFaults();
-        window.world.standin.setSettings(QJsonObject{{"appcastVersion", answer.appcastVersion}});
+        window.world.standin.setSettings(QJsonObject{{"appcastVersion", answer.appcastVersion},
+                                                     {"appcastLength", answer.appcastLength}});
         if (answer.feedStatus)
             window.world.standin.fault(QStringLiteral("backend"), "GET", "/appcast.xml", answer.feedStatus, "busy");
         QVERIFY(window.click(QStringLiteral("checkUpdatesButton")));
@@ -659,6 +671,7 @@ void SettingsPagesTest::checkAnswersInItsWindow()
         QCOMPARE(window.item(QStringLiteral("updatePromptMessage"))->property("text").toString(), answer.message);
         QQuickItem *main = window.item(QStringLiteral("updatePromptMain"));
         QCOMPARE(main->property("text").toString(), answer.mainButton);
+        QVERIFY(main->isVisible());
         QTest::qWait(300);   // the dimming fading in
 
         // The window and what is around it.
