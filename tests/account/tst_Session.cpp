@@ -307,7 +307,9 @@ void SessionTest::failedLoadReadsAsNotLoaded()
     int failures = 0;
     bool emptyShownAsLoaded = false;
     connect(m_session.get(), &Session::libraryFailedChanged, this, [&] {
-        failures += m_session->libraryFailed() ? 1 : 0;
+        if (!m_session->libraryFailed())
+            return;
+        ++failures;
         emptyShownAsLoaded = emptyShownAsLoaded || m_session->libraryLoaded();
     });
     startSession();
