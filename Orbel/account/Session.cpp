@@ -1,6 +1,7 @@
 #include "account/Session.h"
 
 #include "account/AppleMusicAccess.h"
+#include "account/LinkSync.h"
 #include "account/MusicKitAccess.h"
 #include "core/API.h"
 #include "core/ApiEndpoints.h"
@@ -129,8 +130,21 @@ QString linkOutcomeMessage(const QString &outcome, MusicProvider provider)
 
 Session::Session(QObject *parent)
     : QObject(parent)
+    , m_retry(new QTimer(this))
     , m_now([] { return QDateTime::currentDateTimeUtc(); })
 {
+    m_retry->setSingleShot(true);
+    connect(m_retry, &QTimer::timeout, this, [this] {
+        if (m_state == State::signedIn && m_libraryFailed)
+            loadAndCheckSync();
+    });
+}
+
+void Session::setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds longest)
+{
+    m_firstRetry = first;
+    m_longestRetry = longest;
+    m_nextRetry = first;
 }
 
 Session::~Session() = default;
@@ -162,6 +176,13 @@ QCoro::Task<> Session::start()
 {
     QPointer<Session> self(this);
     const std::shared_ptr<AuthChangeStream> stream = hostedClient().authChanges();
+    // A session handed over while a load still reads with the one before (the stored session
+    // at launch, overtaken by the device sign-in's) makes that load stale at once: the change
+    // itself waits its turn below, and loads again on the new session.
+    connect(&hostedClient(), &HostedClient::authChanged, this, [this](const AuthChange &change) {
+        if (change.event == AuthChangeEvent::signedIn && change.session && m_libraryLoading)
+            ++m_loadGeneration;
+    });
     for (;;) {
         const std::optional<AuthChange> change = co_await stream->next();
         if (!self || !change)
@@ -187,7 +208,7 @@ QCoro::Task<> Session::handleChange(AuthChange change)
                 setState(State::signedOut);
                 co_return;
             }
-            co_await apply(change.session->userUuid());
+            co_await apply(change.session->userUuid(), change.event == AuthChangeEvent::signedIn);
         } else if (change.event == AuthChangeEvent::initialSession) {
             setState(State::signedOut);
         }
@@ -198,6 +219,11 @@ QCoro::Task<> Session::handleChange(AuthChange change)
         ++m_loadGeneration; // a load still running belongs to the session that just ended
         setLibrary(Library::empty());
         setLibraryLoaded(false);
+        setLibraryFailed(false);
+        setLibraryLoading(false);
+        m_retry->stop();
+        m_nextRetry = m_firstRetry;
+        m_syncCheckDue = false;
         // The next account on this computer must not play in this one's Apple Music name.
         co_await forgetAppleMusicUser();
         co_return;
@@ -208,30 +234,60 @@ QCoro::Task<> Session::handleChange(AuthChange change)
     }
 }
 
-QCoro::Task<> Session::apply(QUuid userId)
+QCoro::Task<> Session::apply(QUuid userId, bool newSession)
 {
-    QPointer<Session> self(this);
     const State before = m_state;
     if (m_userId != userId) {
         m_userId = userId;
         emit userIdChanged();
     }
     setState(State::signedIn);
-    if (before == State::signedIn)
+    if (before != State::signedIn)
+        m_syncCheckDue = true;
+    else if (!newSession && !m_libraryFailed)
+        co_return; // a refreshed token or an updated user changes nothing else
+    co_await loadAndCheckSync();
+}
+
+QCoro::Task<> Session::loadAndCheckSync()
+{
+    QPointer<Session> self(this);
+    const bool read = co_await load();
+    if (!self || !read || !m_syncCheckDue)
         co_return;
-    co_await reload();
-    if (!self)
-        co_return;
+    m_syncCheckDue = false;
     co_await autoSyncCheck();
+}
+
+void Session::scheduleRetry()
+{
+    if (m_state != State::signedIn)
+        return;
+    m_retry->start(m_nextRetry);
+    m_nextRetry = std::min(m_nextRetry * 2, m_longestRetry);
 }
 
 // ---- profile and library ---------------------------------------------------------------------
 
 QCoro::Task<> Session::reload()
 {
+    co_await load();
+}
+
+QCoro::Task<bool> Session::load()
+{
     QPointer<Session> self(this);
     const int generation = ++m_loadGeneration;
     auto wanted = [&] { return self && generation == m_loadGeneration; };
+    // Whatever held the fields before stays; only the flags say the load did not read.
+    auto failed = [&] {
+        setLibraryFailed(true);
+        setLibraryLoading(false);
+        scheduleRetry();
+        return false;
+    };
+    m_retry->stop();
+    setLibraryLoading(true);
 
     QUuid user;
     bool haveSession = true;
@@ -242,11 +298,9 @@ QCoro::Task<> Session::reload()
         haveSession = false;
     }
     if (!wanted())
-        co_return;
-    if (!haveSession) {
-        setLibraryLoaded(true);
-        co_return;
-    }
+        co_return false;
+    if (!haveSession)
+        co_return failed();
 
     // The four queries run at once; their answers are taken in a fixed order.
     auto profileTask = queryProfile(user);
@@ -263,11 +317,9 @@ QCoro::Task<> Session::reload()
             pins = co_await pinsTask;
     }
     if (!wanted())
-        co_return;
-    if (!connections || !items) {
-        setLibraryLoaded(true);
-        co_return;
-    }
+        co_return false;
+    if (!connections || !items)
+        co_return failed();
 
     QStringList pinned;
     for (const PinRow &pin : pins.value_or(QList<PinRow>()))
@@ -277,6 +329,10 @@ QCoro::Task<> Session::reload()
     setDisplayNameValue(profile ? profile->displayName : std::nullopt);
     setLibrary(Library::fromRows(*connections, *items));
     setLibraryLoaded(true);
+    setLibraryFailed(false);
+    setLibraryLoading(false);
+    m_nextRetry = m_firstRetry;
+    co_return true;
 }
 
 QCoro::Task<bool> Session::setDisplayName(QString name)
@@ -705,6 +761,12 @@ QCoro::QmlTask Session::reloadLibrary()
     return reload();
 }
 
+QCoro::QmlTask Session::retryLibrary()
+{
+    m_nextRetry = m_firstRetry;
+    return loadAndCheckSync();
+}
+
 QCoro::QmlTask Session::changeDisplayName(const QString &name)
 {
     return setDisplayName(name);
@@ -717,14 +779,34 @@ QCoro::QmlTask Session::changePreferredProvider(const QString &id)
 
 QCoro::QmlTask Session::linkSpotify(const QString &windowTitle)
 {
-    return link([windowTitle](QUrl url) -> QCoro::Task<QUrl> {
-        co_return co_await WebAuthSession::authenticate(url, QStringLiteral("pova"), windowTitle);
-    });
+    return [](QPointer<Session> self, QString title) -> QCoro::Task<> {
+        Authenticate authenticate = [title](QUrl url) -> QCoro::Task<QUrl> {
+            co_return co_await WebAuthSession::authenticate(url, QStringLiteral("pova"), title);
+        };
+        co_await self->link(std::move(authenticate));
+        if (self)
+            self->reloadWhenSynced(MusicProvider::spotify);
+    }(this, windowTitle);
 }
 
 QCoro::QmlTask Session::linkAppleMusicFromView()
 {
-    return linkAppleMusic();
+    return [](QPointer<Session> self) -> QCoro::Task<> {
+        co_await self->linkAppleMusic();
+        if (self)
+            self->reloadWhenSynced(MusicProvider::appleMusic);
+    }(this);
+}
+
+QCoro::Task<> Session::reloadWhenSynced(MusicProvider provider)
+{
+    QPointer<Session> self(this);
+    if (m_linkOutcome != LinkOutcome{provider, QStringLiteral("connected")})
+        co_return;
+    // The same watch as the onboarding's link-and-sync run.
+    co_await LinkSync::waitForSync(provider);
+    if (self && m_state == State::signedIn)
+        co_await reload();
 }
 
 QCoro::QmlTask Session::syncProvider(const QString &id)
@@ -798,6 +880,22 @@ void Session::setLibraryLoaded(bool loaded)
         return;
     m_libraryLoaded = loaded;
     emit libraryLoadedChanged();
+}
+
+void Session::setLibraryFailed(bool failed)
+{
+    if (m_libraryFailed == failed)
+        return;
+    m_libraryFailed = failed;
+    emit libraryFailedChanged();
+}
+
+void Session::setLibraryLoading(bool loading)
+{
+    if (m_libraryLoading == loading)
+        return;
+    m_libraryLoading = loading;
+    emit libraryLoadingChanged();
 }
 
 void Session::setPinned(QStringList pinned)

@@ -12,11 +12,13 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +48,8 @@ class Session : public QObject
     Q_PROPERTY(QString displayName READ displayNameText NOTIFY displayNameChanged)
     Q_PROPERTY(QString firstName READ firstNameText NOTIFY displayNameChanged)
     Q_PROPERTY(bool libraryLoaded READ libraryLoaded NOTIFY libraryLoadedChanged)
+    Q_PROPERTY(bool libraryFailed READ libraryFailed NOTIFY libraryFailedChanged)
+    Q_PROPERTY(bool libraryLoading READ libraryLoading NOTIFY libraryLoadingChanged)
     Q_PROPERTY(QVariantList services READ servicesList NOTIFY libraryChanged)
     Q_PROPERTY(QVariantList playlists READ playlistsList NOTIFY libraryChanged)
     Q_PROPERTY(QVariantList recentAlbums READ recentAlbumsList NOTIFY libraryChanged)
@@ -87,7 +91,12 @@ public:
     std::optional<QString> displayName() const { return m_displayName; }
     std::optional<QString> firstName() const;
     const Library &library() const { return m_library; }
+    // True once a load has read the library; a failed load leaves it as it was.
     bool libraryLoaded() const { return m_libraryLoaded; }
+    // The last load that ended failed: what the fields hold may not be the account's (never
+    // loaded yet, or older). It is tried again on its own, a little later each time.
+    bool libraryFailed() const { return m_libraryFailed; }
+    bool libraryLoading() const { return m_libraryLoading; }
     QStringList pinned() const { return m_pinned; }
     QSet<MusicProvider> syncingProviders() const { return m_syncingProviders; }
     bool linkSyncing() const { return m_linkSyncing; }
@@ -101,7 +110,9 @@ public:
     // Follows the hosted client's authentication changes, one at a time, for the life of the
     // application; returns only when the client's stream ends.
     QCoro::Task<> start();
-    QCoro::Task<> apply(QUuid userId);
+    // `newSession`: the session was just handed over (a sign-in), not refreshed; what a load on
+    // the one before read is read again on it.
+    QCoro::Task<> apply(QUuid userId, bool newSession = false);
 
     // Profile and library
     QCoro::Task<> reload();
@@ -134,6 +145,8 @@ public:
 
     // QML entry points: each runs the operation above and resolves with its result.
     Q_INVOKABLE QCoro::QmlTask reloadLibrary();
+    // The user's retry after a failed load.
+    Q_INVOKABLE QCoro::QmlTask retryLibrary();
     Q_INVOKABLE QCoro::QmlTask changeDisplayName(const QString &name);
     Q_INVOKABLE QCoro::QmlTask changePreferredProvider(const QString &providerId);
     Q_INVOKABLE QCoro::QmlTask linkSpotify(const QString &windowTitle);
@@ -149,12 +162,17 @@ public:
     void setAppleMusicAccess(std::shared_ptr<AppleMusicAccess> access);
     // The present time (tests move it).
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+    // The wait before the first automatic retry of a failed load; each next one waits twice as
+    // long, up to `longest`.
+    void setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds longest);
 
 signals:
     void stateChanged();
     void preferredProviderChanged();
     void displayNameChanged();
     void libraryLoadedChanged();
+    void libraryFailedChanged();
+    void libraryLoadingChanged();
     void libraryChanged();
     void pinnedChanged();
     void pinnedPlaylistsChanged();
@@ -166,6 +184,15 @@ signals:
 
 private:
     QCoro::Task<> handleChange(AuthChange change);
+    // One load; answers whether it read the library and wrote it (a newer load or a sign-out
+    // makes it write nothing).
+    QCoro::Task<bool> load();
+    // A load, then the automatic sync check once per sign-in, after the first load that read.
+    QCoro::Task<> loadAndCheckSync();
+    void scheduleRetry();
+    // Links from the profile page: once the backend's first sync of the service has ended, the
+    // library is read again so that what it brought shows.
+    QCoro::Task<> reloadWhenSynced(MusicProvider provider);
     QCoro::Task<> autoSyncCheck();
     QCoro::Task<> connectAppleMusic(QString musicUserToken);
     std::shared_ptr<AppleMusicAccess> appleMusicAccess() const;
@@ -177,6 +204,8 @@ private:
     void setDisplayNameValue(std::optional<QString> name);
     void setLibrary(Library library);
     void setLibraryLoaded(bool loaded);
+    void setLibraryFailed(bool failed);
+    void setLibraryLoading(bool loading);
     void setPinned(QStringList pinned);
     void setSyncing(const QSet<MusicProvider> &providers);
     void setLinkSyncing(bool syncing);
@@ -210,8 +239,17 @@ private:
     std::optional<QUuid> m_userId;
     std::optional<QString> m_pendingLinkNonce;
 
+    bool m_libraryFailed = false;
+    bool m_libraryLoading = false;
+
     // A load that ends after a newer one started writes nothing.
     int m_loadGeneration = 0;
+    // The automatic sync check of this sign-in has not run yet.
+    bool m_syncCheckDue = false;
+    QTimer *m_retry = nullptr;
+    std::chrono::milliseconds m_firstRetry{5000};
+    std::chrono::milliseconds m_longestRetry{60000};
+    std::chrono::milliseconds m_nextRetry{5000};
     std::shared_ptr<AppleMusicAccess> m_appleMusic;
     std::function<QDateTime()> m_now;
 };

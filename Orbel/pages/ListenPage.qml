@@ -1,8 +1,8 @@
 import QtQuick
 import Orbel
 
-// The home page: the carousel, then what the library holds — a word when nothing is linked yet
-// or a service still syncs, the albums played lately, the playlists, and up to ten tracks (the
+// The home page: the carousel, then what the library holds — a word when nothing is linked yet,
+// a service still syncs or the library could not be read, the albums played lately, the playlists, and up to ten tracks (the
 // week's favourites, or the liked tracks when there are none). It fetches nothing; the cards,
 // rows and the carousel play through the player themselves.
 Item {
@@ -70,7 +70,15 @@ Item {
         Item {
             width: 1
             height: 24
-            visible: page.notice !== ""
+            visible: page.notice !== "" || loadNotice.visible
+        }
+
+        // A library that could not be read is not an empty one: no invitation to link services.
+        LibraryLoadNotice {
+            id: loadNotice
+            objectName: "libraryLoadNotice"
+            width: column.width
+            session: page.session
         }
 
         PlainPointerStyle {

@@ -115,6 +115,12 @@ Item {
                     width: parent.width
                     spacing: 8
 
+                    LibraryLoadNotice {
+                        objectName: "libraryLoadNotice"
+                        width: parent.width
+                        session: page.session
+                    }
+
                     // The banner fades in and out with each change of the outcome.
                     Item {
                         width: parent.width

@@ -4,7 +4,8 @@ import Orbel
 // One streaming service on the profile page: its logo, its name with "Lié" while linked, the
 // status line (account, last sync, or what went wrong, in red for a sync error), and the actions
 // that apply: "Lier" when it is not linked (never for Deezer), else "Synchroniser" and "Délier"
-// (after a confirmation). The work is the session's; each action runs to its end even when the
+// (after a confirmation); none while the library has not been read ("Chargement…", or an unknown
+// status after a failed load). The work is the session's; each action runs to its end even when the
 // row goes away.
 Item {
     id: row
@@ -17,12 +18,17 @@ Item {
     readonly property string serviceName: ({ spotify: "Spotify", apple_music: "Apple Music", deezer: "Deezer" })[provider] || ""
     // Worked out when drawn: again when the library or the language changes, not as time passes.
     readonly property var status: {
-        if (session)
+        if (session) {
             session.services
+            session.libraryLoaded
+            session.libraryFailed
+        }
         Tr.localeName
         return ServiceStatus.describe(session, provider)
     }
     readonly property bool linked: !!status.linked
+    // Until the library has been read, neither "Lier" nor "Synchroniser": the link is not known.
+    readonly property bool known: !!status.known
     readonly property bool syncing: session ? session.syncingProviders.indexOf(provider) >= 0 : false
     readonly property bool linkSyncing: session ? session.linkSyncing : false
 
@@ -181,7 +187,7 @@ Item {
         PillButtonStyle {
             id: linkButton
             objectName: "linkButton"
-            visible: !row.linked && row.provider !== "deezer"
+            visible: row.known && !row.linked && row.provider !== "deezer"
             primary: true
             pillHeight: 32
             enabled: !row.linking

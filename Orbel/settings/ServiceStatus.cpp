@@ -85,8 +85,20 @@ QVariantMap ServiceStatus::describe(Session *session, const QString &providerId)
     const std::optional<MusicProvider> provider = providerFromId(providerId);
     if (!provider)
         return {};
-    const std::optional<LinkedService> service = session ? linkedService(*session, *provider) : std::nullopt;
+    // Until a load has read the linked services, whether this one is linked is not known.
+    if (!session || !session->libraryLoaded()) {
+        const bool failed = session && session->libraryFailed();
+        return {
+            {QStringLiteral("known"), false},
+            {QStringLiteral("linked"), false},
+            {QStringLiteral("text"), failed ? translate(QStringLiteral("État inconnu pour l'instant"))
+                                            : translate(QStringLiteral("Chargement…"))},
+            {QStringLiteral("error"), false},
+        };
+    }
+    const std::optional<LinkedService> service = linkedService(*session, *provider);
     return {
+        {QStringLiteral("known"), true},
         {QStringLiteral("linked"), service.has_value()},
         {QStringLiteral("text"), text(*provider, service, QDateTime::currentDateTimeUtc())},
         {QStringLiteral("error"), isError(service)},

@@ -35,9 +35,11 @@ public:
     // from `then` to `now`.
     static QString timeAgo(const QDateTime &then, const QDateTime &now, bool english);
 
-    // For a row: { linked, text, error } of the provider's first linked service in the session's
-    // library, now. A binding that should follow the library and the language reads
-    // `App.session.services` and `Tr.localeName` too.
+    // For a row: { known, linked, text, error } of the provider's first linked service in the
+    // session's library, now; not `known` (loading, or unknown after a failed load) until a load
+    // has read the library. A binding that should follow the library and the language reads
+    // `App.session.services`, `App.session.libraryLoaded`, `App.session.libraryFailed` and
+    // `Tr.localeName` too.
     Q_INVOKABLE QVariantMap describe(Session *session, const QString &providerId) const;
 
     static std::optional<LinkedService> linkedService(const Session &session, MusicProvider provider);

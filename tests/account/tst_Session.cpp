@@ -49,6 +49,9 @@ private slots:
     void loadReadsEveryPage();
     void failedConnectionsKeepLibrary();
     void olderLoadWritesNothing();
+    void failedLoadReadsAsNotLoaded_data();
+    void failedLoadReadsAsNotLoaded();
+    void storedSessionOvertakenBySignIn();
     void automaticSync_data();
     void automaticSync();
     void syncReportsAcceptance();
@@ -71,6 +74,7 @@ private:
     void startSession();
     void signInUser(const StandinUser &user);
     int hostedCount(const QByteArray &method, const QByteArray &table) const;
+    int readsWithToken(const QByteArray &table, const QString &accessToken) const;
 
     std::unique_ptr<AccountFixture> m_world;
     std::unique_ptr<Session> m_session;
@@ -114,6 +118,14 @@ void SessionTest::signInUser(const StandinUser &user)
 int SessionTest::hostedCount(const QByteArray &method, const QByteArray &table) const
 {
     return m_world->requests(QStringLiteral("hosted"), method, "/rest/v1/" + table).size();
+}
+
+int SessionTest::readsWithToken(const QByteArray &table, const QString &accessToken) const
+{
+    int reads = 0;
+    for (const RecordedRequest &request : m_world->requests(QStringLiteral("hosted"), "GET", "/rest/v1/" + table))
+        reads += request.header("Authorization") == "Bearer " + accessToken.toUtf8() ? 1 : 0;
+    return reads;
 }
 
 void SessionTest::firstName_data()
@@ -276,6 +288,65 @@ void SessionTest::olderLoadWritesNothing()
     QCOMPARE(m_session->library().savedTracks.size(), tracks);
     QCoro::waitFor(std::move(older));
     QCOMPARE(m_session->library().savedTracks.size(), tracks);
+}
+
+// A load that fails at first never shows the account as one without services: the library reads
+// as not loaded until a later attempt, made by itself, has read it.
+void SessionTest::failedLoadReadsAsNotLoaded_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::newRow("library items") << QByteArray("library_items");
+    QTest::newRow("linked services") << QByteArray("music_connections");
+}
+
+void SessionTest::failedLoadReadsAsNotLoaded()
+{
+    QFETCH(QByteArray, table);
+    m_session->setRetryDelays(std::chrono::milliseconds(100), std::chrono::milliseconds(400));
+    const StandinUser user = m_world->standin.createUser({QStringLiteral("spotify")}, QStringLiteral("Léa"));
+    // The first load and the first retry fail.
+    m_world->standin.fault(QStringLiteral("hosted"), "GET", "/rest/v1/" + table, 500, {}, 0, 2);
+    int failures = 0;
+    bool emptyShownAsLoaded = false;
+    connect(m_session.get(), &Session::libraryFailedChanged, this, [&] {
+        if (!m_session->libraryFailed())
+            return;
+        ++failures;
+        emptyShownAsLoaded = emptyShownAsLoaded || m_session->libraryLoaded();
+    });
+    startSession();
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->state(), Session::State::signedOut, 20000);
+    QVERIFY(m_world->signIn(user));
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->libraryLoaded(), 20000);
+    QCOMPARE(failures, 1);
+    QVERIFY(!emptyShownAsLoaded);
+    QVERIFY(!m_session->libraryFailed());
+    QVERIFY(!m_session->libraryLoading());
+    QCOMPARE(m_session->library().services.size(), 1);
+    QCOMPARE(m_session->displayName(), std::optional<QString>(QStringLiteral("Léa")));
+    QCOMPARE(hostedCount("GET", table), 3);
+}
+
+// At launch the stored session's load is still reading when the device sign-in hands over a
+// fresh session: that load writes nothing, and everything is read once with the fresh session.
+void SessionTest::storedSessionOvertakenBySignIn()
+{
+    const StandinUser user = m_world->standin.createUser({QStringLiteral("spotify")}, QStringLiteral("Léa"));
+    QVERIFY(m_world->signIn(user));   // stored, as an earlier run left it
+    m_world->restartHostedClient();
+    m_world->standin.clearRequests();
+    m_world->standin.delay(QStringLiteral("hosted"), "GET", "/rest/v1/library_items", 2000, 1);
+    startSession();
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->state(), Session::State::signedIn, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->libraryLoading(), 20000);
+    const StandinUser fresh = m_world->standin.newSession(user.id);
+    QVERIFY(m_world->signIn(fresh));
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->libraryLoaded() && !m_session->libraryLoading(), 20000);
+    for (const QByteArray table : {"profiles", "music_connections", "library_items", "pinned_playlists"})
+        QVERIFY2(readsWithToken(table, fresh.accessToken) == 1, table.constData());
+    QCOMPARE(m_session->library().services.size(), 1);
+    QVERIFY(!m_session->library().savedTracks.isEmpty());
+    QCOMPARE(m_session->displayName(), std::optional<QString>(QStringLiteral("Léa")));
 }
 
 void SessionTest::automaticSync_data()
