@@ -59,9 +59,9 @@ bool UrlForwarder::forward(const QUrl &url, int timeoutMs)
     return call(QStringLiteral("Open"), {url.toString(QUrl::FullyEncoded)}, timeoutMs);
 }
 
-bool UrlForwarder::activate(int timeoutMs)
+bool UrlForwarder::activate(const QVariantMap &platformData, int timeoutMs)
 {
-    return call(QStringLiteral("Activate"), {}, timeoutMs);
+    return call(QStringLiteral("Activate"), {platformData}, timeoutMs);
 }
 
 bool UrlForwarder::call(const QString &method, const QVariantList &arguments, int timeoutMs)
@@ -142,11 +142,28 @@ void UrlForwarder::Open(const QString &text)
     emit urlReceived(url);
 }
 
-void UrlForwarder::Activate()
+QVariantMap UrlForwarder::launcherPlatformData()
+{
+    QVariantMap data;
+    if (const QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN"); !token.isEmpty())
+        data.insert(QStringLiteral("activation-token"), token);
+    if (const QString id = qEnvironmentVariable("DESKTOP_STARTUP_ID"); !id.isEmpty())
+        data.insert(QStringLiteral("desktop-startup-id"), id);
+    return data;
+}
+
+void UrlForwarder::Activate(const QVariantMap &platformData)
 {
     if (!calledFromDBus() || !senderIsSameUser())
         return;
-    emit activationRequested();
+    // A token is a short printable text; anything else is dropped rather than handed to the
+    // window system.
+    const QVariant value = platformData.value(QStringLiteral("activation-token"));
+    QString token = value.typeId() == QMetaType::QString ? value.toString() : QString();
+    if (token.size() > 1024
+        || !std::all_of(token.cbegin(), token.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; }))
+        token.clear();
+    emit activationRequested(token);
 }
 
 bool UrlForwarder::senderIsSameUser() const

@@ -332,6 +332,11 @@ Automation::Automation(OrbelApp *app, QObject *parent)
     });
 }
 
+void Automation::noteActivation()
+{
+    say("activation token=" + qgetenv("XDG_ACTIVATION_TOKEN"));
+}
+
 void Automation::attach(QQuickWindow *window)
 {
     m_window = window;

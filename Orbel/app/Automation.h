@@ -84,6 +84,9 @@ public:
     static bool useTestServices();
     Automation(OrbelApp *app, QObject *parent = nullptr);
     void attach(QQuickWindow *window);
+    // The window is about to be activated for a later launch: says which activation token the
+    // window system is handed ("activation token=…", empty when none).
+    void noteActivation();
 
 private:
     void command(const QByteArray &line);

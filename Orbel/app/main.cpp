@@ -16,8 +16,10 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QVariantMap>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -57,18 +59,20 @@ void afterFirstFrame(QQuickWindow *window, std::function<void()> then)
 }
 
 // A later launch of Orbel in this session: its URLs go to the running instance, which brings its
-// window forward; this process shows nothing and answers 0. An instance that does not answer (hung,
-// stopped) is left alone: this launch says so and answers 1 rather than run beside it. Nothing
-// when the running instance has ended meanwhile (it was quitting): this launch is the instance now.
-std::optional<int> handOver(UrlForwarder &forwarder, const QList<QUrl> &urls, InstanceLock &instance)
+// window forward (with the launcher's token, `launcher`); this process shows nothing more and
+// answers 0. An instance that does not answer (hung, stopped) is left alone: this launch says so
+// and answers 1 rather than run beside it. Nothing when the running instance has ended meanwhile
+// (it was quitting) and `becameInstance` then makes this launch the instance.
+std::optional<int> handOver(UrlForwarder &forwarder, const QList<QUrl> &urls, const QVariantMap &launcher,
+                            const std::function<bool()> &becameInstance)
 {
     bool answered = true;
     for (const QUrl &url : urls)
         answered = answered && forwarder.forward(url);
-    answered = answered && forwarder.activate();
+    answered = answered && forwarder.activate(launcher);
     if (answered)
         return 0;
-    if (instance.retry() == InstanceLock::State::held)
+    if (becameInstance())
         return std::nullopt;
     fprintf(stderr, "Orbel is already running in this session but could not be reached (%s): it may be hung. "
                     "Quit it or end its process, then start Orbel again.\n",
@@ -78,14 +82,21 @@ std::optional<int> handOver(UrlForwarder &forwarder, const QList<QUrl> &urls, In
 }
 
 // Shows the window in front of the others, as it was before it was minimised or hidden (a
-// maximised or full-screen window stays so), and gives it the keyboard.
-void bringForward(QQuickWindow *window)
+// maximised or full-screen window stays so), and gives it the keyboard. Under Wayland the later
+// launch's activation token is what lets a compositor that prevents focus stealing give it: Qt's
+// Wayland plugin hands XDG_ACTIVATION_TOKEN to the compositor when the window is activated.
+void bringForward(QQuickWindow *window, const QString &activationToken, Automation *automation)
 {
+    if (!activationToken.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
     if (window->windowStates() & Qt::WindowMinimized)
         window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
+    if (automation)
+        automation->noteActivation();
     window->requestActivate();
+    qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 QCoro::Task<> launch(OrbelApp *orbel, QList<QUrl> urls)
@@ -116,6 +127,9 @@ int main(int argc, char *argv[])
     RendererChoice::prepareBeforeApplication();
     WebEngine::prepareBeforeApplication();
     WebAuthSession::registerScheme("pova");
+    // What lets the window of the Orbel this launch hands over to take the focus; the platform
+    // plugin would use it up for this process's own window.
+    const QVariantMap launcher = UrlForwarder::launcherPlatformData();
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Orbel"));
@@ -127,16 +141,19 @@ int main(int argc, char *argv[])
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::received, &app, &QCoreApplication::quit);
 
-    // One Orbel per session: two would both obey the widget and the media keys, and each would
-    // write the settings and the player's state over the other's. The lock decides at once, at the
-    // cost of opening a file; the bus, which carries the hand-over, comes after the first frame.
+    // One Orbel per session, where the session is its bus: two would both obey the widget and the
+    // media keys, and each would write the settings and the player's state over the other's. The
+    // lock, one per bus in the runtime folder, decides at once, at the cost of opening a file; the
+    // bus, which carries the hand-over, comes after the first frame, and its name has the last
+    // word (a launch whose runtime folder is not the running Orbel's finds no lock taken).
     // Without the lock (no runtime folder) the bus name decides, now.
-    InstanceLock instance(QStringLiteral("orbel"));
+    InstanceLock instance(InstanceLock::perSessionBus(QStringLiteral("orbel"), InstanceLock::sessionBusAddress()));
     UrlForwarder forwarder;
     const QList<QUrl> urls = UrlForwarder::callbackUrls(QCoreApplication::arguments());
     if (instance.state() == InstanceLock::State::heldElsewhere
         || (instance.state() == InstanceLock::State::unavailable && !forwarder.claim() && forwarder.hasBus())) {
-        if (const std::optional<int> status = handOver(forwarder, urls, instance))
+        const auto lockTaken = [&instance] { return instance.retry() == InstanceLock::State::held; };
+        if (const std::optional<int> status = handOver(forwarder, urls, launcher, lockTaken))
             return *status;
     }
 
@@ -166,7 +183,10 @@ int main(int argc, char *argv[])
     FrameHover::install(window);
     if (automation)
         automation->attach(window);
-    QObject::connect(&forwarder, &UrlForwarder::activationRequested, window, [window] { bringForward(window); });
+    QObject::connect(&forwarder, &UrlForwarder::activationRequested, window,
+                     [window, automation = automation.get()](const QString &activationToken) {
+                         bringForward(window, activationToken, automation);
+                     });
 
     // Once the main window is up, what start-up freed lies scattered through the C library's
     // pools; the window's own images have a second to arrive before it is handed back.
@@ -180,9 +200,18 @@ int main(int argc, char *argv[])
 
     // The first frame comes first. The keychain, the shared objects (and with them the bus, the
     // disk and the network) and the splash's video come after it.
-    afterFirstFrame(window, [&orbel, &forwarder, urls] {
+    afterFirstFrame(window, [&orbel, &forwarder, urls, launcher, window] {
         orbel.setFirstFrameShown();
-        forwarder.claim();
+        // Another Orbel holds the name on this bus, though its lock was not seen: this launch
+        // hands over as an early one does, and leaves before starting anything of its own.
+        if (!forwarder.claim() && forwarder.hasBus()) {
+            window->hide();
+            if (const std::optional<int> status = handOver(forwarder, urls, launcher, [&forwarder] { return forwarder.claim(); })) {
+                QCoreApplication::exit(*status);
+                return;
+            }
+            window->show();
+        }
         launch(&orbel, urls);
     });
     return app.exec();

@@ -1,5 +1,7 @@
 #include "musickit/MusicKitJs.h"
 
+#include "musickit/WebAddress.h"
+
 #include "webauth/WebAuthSession.h"
 
 #include <QJsonArray>
@@ -53,12 +55,6 @@ const char *const pageTemplate = R"page(<!doctype html>
 <script src="%3" async onerror="orbelScriptFailed()"></script>
 </body></html>
 )page";
-
-bool isWebAddress(const QUrl &url)
-{
-    return url.isValid() && !url.host().isEmpty()
-        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
-}
 
 QCoro::Task<QString> authorizeWithMusicKitJs(QUrl scriptURL, QUrl pageOrigin, QString developerToken, QString appBuild)
 {

@@ -1,5 +1,7 @@
 #include "musickit/PreviewMusicKitPlayer.h"
 
+#include "musickit/WebAddress.h"
+
 #include <QAudioOutput>
 #include <QElapsedTimer>
 #include <QMediaPlayer>
@@ -53,7 +55,9 @@ void PreviewMusicKitPlayer::currentEntryDidChange()
     m_pendingPosition.reset();
     m_duration.reset();
     const auto entry = currentEntry();
-    if (entry && entry->song && entry->song->previewURL.isValid()) {
+    // Only a web address reaches the media player: the catalogue's answer names it, and another
+    // scheme would open whatever it points at (a local file, inline data).
+    if (entry && entry->song && isWebAddress(entry->song->previewURL)) {
         const QUrl url = entry->song->previewURL;
         // The media player keeps the item it has when given the same address again: the song
         // queued anew (played again) would go on from where it was, or from its end.
@@ -73,6 +77,8 @@ QCoro::Task<> PreviewMusicKitPlayer::prepareToPlay()
         throw MusicKitError(MusicKitError::other, "nothing to play");
     if (!entry->song->previewURL.isValid())
         throw MusicKitError(MusicKitError::other, "song without preview");
+    if (!isWebAddress(entry->song->previewURL))
+        throw MusicKitError(MusicKitError::other, "preview address is not a web address");
     media();
     QElapsedTimer waited;
     waited.start();

@@ -14,11 +14,21 @@ namespace {
 std::atomic<int> writeEnd{-1};
 static_assert(std::atomic<int>::is_always_lock_free, "read inside a signal handler");
 
-// Only what is safe inside a handler: one non-blocking write (a full pipe already holds a request
-// to quit), and errno left as the interrupted code had it.
+// Only what is safe inside a handler: the routed signals back to their default action, so that a
+// program whose event loop no longer turns (hung, or busy for long) still ends at the next one;
+// one non-blocking write (a full pipe already holds a request to quit); and errno left as the
+// interrupted code had it.
 void onSignal(int number)
 {
     const int savedErrno = errno;
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    for (const int routed : QuitSignals::routed) {
+        struct sigaction current = {};
+        if (::sigaction(routed, nullptr, &current) == 0 && current.sa_handler == onSignal)
+            ::sigaction(routed, &fallback, nullptr);
+    }
     const int fd = writeEnd.load(std::memory_order_relaxed);
     if (fd >= 0) {
         const unsigned char byte = static_cast<unsigned char>(number);

@@ -12,8 +12,9 @@ class QSocketNotifier;
 // this object once its event loop runs: SIGTERM (a logout, `kill`), SIGINT (Ctrl+C in a terminal)
 // and SIGHUP (the terminal or the session going away). Connected to QCoreApplication::quit, they
 // end the program the way its own quit does: aboutToQuit's final saves run and the exit status is 0.
-// The handler itself only writes the signal's number to a pipe. A signal that was ignored when the
-// program started (nohup, a background job) stays ignored.
+// The handler itself only writes the signal's number to a pipe, and gives the three signals back
+// their default action: a second one ends the program at once, even when its event loop is stuck.
+// A signal that was ignored when the program started (nohup, a background job) stays ignored.
 //
 // One per process, made after the application object:
 //     QuitSignals quitSignals;
@@ -26,9 +27,8 @@ public:
     // Puts back the handlers it replaced.
     ~QuitSignals() override;
 
-    // False when the signals could not be routed (a second object, no pipe); they then act as
-    // they would without it.
-    bool isActive() const { return m_notifier != nullptr; }
+    // The signals it turns into `received`.
+    static constexpr std::array<int, 3> routed{SIGTERM, SIGINT, SIGHUP};
 
 signals:
     void received(int signalNumber);
@@ -36,7 +36,6 @@ signals:
 private:
     void readPending();
 
-    static constexpr std::array<int, 3> routed{SIGTERM, SIGINT, SIGHUP};
     int m_readEnd = -1;
     int m_writeEnd = -1;
     QSocketNotifier *m_notifier = nullptr;

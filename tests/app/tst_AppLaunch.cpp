@@ -27,10 +27,9 @@
 
 namespace {
 
-// The process id of the Secret Service on a run's bus (0: none there).
-uint keyringPid(AppRun &app)
+// The process id of the Secret Service on the bus at `address` (0: none there).
+uint keyringPid(const QString &address)
 {
-    const QString address = app.busAddress(5000);
     if (address.isEmpty())
         return 0;
     uint pid = 0;
@@ -41,6 +40,25 @@ uint keyringPid(AppRun &app)
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("keyring-owner"));
     return pid;
+}
+
+// The process id of the Secret Service on a run's bus (0: none there).
+uint keyringPid(AppRun &app)
+{
+    return keyringPid(app.busAddress(5000));
+}
+
+// A variable of a running process's environment (empty when it has none).
+QByteArray environmentOf(qint64 pid, const QByteArray &name)
+{
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!environ.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &entry : environ.readAll().split('\0')) {
+        if (entry.startsWith(name + '='))
+            return entry.mid(name.size() + 1);
+    }
+    return {};
 }
 
 // The keyring does not depend on how the window is drawn: the hardware copy of this program
@@ -276,16 +294,17 @@ void AppLaunchTest::runScriptBringsAKeyringWhereThereIsNone()
         AppRun app(standin(), QJsonObject{{"onboardingFinished", true}}, {QStringLiteral("ORBEL_TEST_KEYRING=run")});
         QVERIFY(app.reaches("main"));
         const QByteArray log = app.stderrText();
-        QVERIFY2(log.contains("a private one keeps Orbel's session for this run"), log.constData());
+        QVERIFY2(log.contains("a private keyring keeps Orbel's session for this run"), log.constData());
+        // The app and its keyring run on a private bus of their own: the session's bus (the
+        // user's, for scripts/run) is given no keyring.
+        const QString own = QString::fromUtf8(environmentOf(app.pid(), "DBUS_SESSION_BUS_ADDRESS"));
+        QVERIFY(!own.isEmpty());
+        QVERIFY(own != app.busAddress(5000));
+        QCOMPARE(keyringPid(app), 0u);
         // Where that keyring keeps its items, from its own environment.
-        const uint pid = keyringPid(app);
+        const uint pid = keyringPid(own);
         QVERIFY(pid > 0);
-        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-        QVERIFY(environ.open(QIODevice::ReadOnly));
-        for (const QByteArray &entry : environ.readAll().split('\0')) {
-            if (entry.startsWith("XDG_DATA_HOME="))
-                folder = QFile::decodeName(entry.mid(14));
-        }
+        folder = QFile::decodeName(environmentOf(pid, "XDG_DATA_HOME"));
         QVERIFY(QFileInfo::exists(folder));
     }
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(folder), 10000);
@@ -295,33 +314,66 @@ void AppLaunchTest::runScriptSession_data()
 {
     QTest::addColumn<QString>("session");
     QTest::addColumn<QStringList>("notes");
-    QTest::newRow("no session bus") << "nobus"
-                                    << QStringList{"no D-Bus session bus answers", "a private one keeps Orbel's session"};
-    QTest::newRow("a bus without a keyring") << "nokeyring" << QStringList{"a private one keeps Orbel's session"};
-    QTest::newRow("a keyring already there") << "keyring" << QStringList();
+    QTest::addColumn<bool>("onTheSessionBus");
+    QTest::newRow("no session bus")
+        << "nobus" << QStringList{"no D-Bus session bus answers", "a private keyring keeps Orbel's session"} << false;
+    QTest::newRow("a bus without a keyring")
+        << "nokeyring"
+        << QStringList{"no keyring on the D-Bus session bus; Orbel runs on a private bus",
+                       "a private keyring keeps Orbel's session"}
+        << false;
+    QTest::newRow("a keyring already there") << "keyring" << QStringList() << true;
+    QTest::newRow("a keyring the bus starts on demand") << "activatable" << QStringList() << true;
 }
 
 // What scripts/run starts the app in: a Secret Service that keeps and gives back a secret, the
-// session's own where there is one (then nothing is said), a private one otherwise.
+// session's own where there is one or where its bus can start one (then nothing is said), a
+// private one on a private bus otherwise, never on the session's own bus.
 void AppLaunchTest::runScriptSession()
 {
     QFETCH(QString, session);
     QFETCH(QStringList, notes);
+    QFETCH(bool, onTheSessionBus);
     const QString scripts = BuildPaths::sourceDir() + QStringLiteral("/scripts/");
-    const QString bus = BuildPaths::sourceDir() + QStringLiteral("/tests/common/bus-without-services.conf");
-    const QString probe = QStringLiteral("printf kept | secret-tool store --label=probe orbel probe && secret-tool lookup orbel probe");
     QTemporaryDir runtime;
+    // The session's bus starts no service by itself; for "activatable" it knows one service, a
+    // keyring unlocked as a desktop's login would.
+    QFile conf(BuildPaths::sourceDir() + QStringLiteral("/tests/common/bus-without-services.conf"));
+    QVERIFY(conf.open(QIODevice::ReadOnly));
+    QByteArray busConfig = conf.readAll();
+    if (session == QLatin1String("activatable")) {
+        const QString services = runtime.filePath(QStringLiteral("services"));
+        QVERIFY(QDir().mkpath(services));
+        QFile service(services + QStringLiteral("/org.freedesktop.secrets.service"));
+        QVERIFY(service.open(QIODevice::WriteOnly));
+        service.write("[D-BUS Service]\nName=org.freedesktop.secrets\n"
+                      "Exec=/bin/sh -c \"printf login | exec gnome-keyring-daemon --foreground --unlock --components=secrets\"\n");
+        busConfig.replace("</busconfig>", "<servicedir>" + QFile::encodeName(services) + "</servicedir>\n</busconfig>");
+    }
+    QFile bus(runtime.filePath(QStringLiteral("bus.conf")));
+    QVERIFY(bus.open(QIODevice::WriteOnly));
+    bus.write(busConfig);
+    bus.close();
+
+    // The secret goes in and comes back; then the bus the command ran on.
+    const QString probe = QStringLiteral("printf kept | secret-tool store --label=probe orbel probe"
+                                         " && secret-tool lookup orbel probe && printf '\\n%s' \"$DBUS_SESSION_BUS_ADDRESS\"");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), runtime.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), runtime.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     QStringList command{scripts + QStringLiteral("session-keyring"), QStringLiteral("sh"), QStringLiteral("-c"), probe};
+    const QString sessionBusFile = runtime.filePath(QStringLiteral("session-bus"));
     if (session == QLatin1String("nobus")) {
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     } else {
         if (session == QLatin1String("keyring"))
             command.prepend(scripts + QStringLiteral("with-keyring"));
-        command = QStringList{QStringLiteral("--config-file=") + bus, QStringLiteral("--")} + command;
+        // The session's bus, written down before anything runs on it.
+        command = QStringList{QStringLiteral("--config-file=") + bus.fileName(), QStringLiteral("--"), QStringLiteral("sh"),
+                              QStringLiteral("-c"), QStringLiteral("printf %s \"$DBUS_SESSION_BUS_ADDRESS\" >\"$0\" && exec \"$@\""),
+                              sessionBusFile}
+            + command;
         command.prepend(QStringLiteral("dbus-run-session"));
     }
     QProcess run;
@@ -330,7 +382,12 @@ void AppLaunchTest::runScriptSession()
     QVERIFY(run.waitForFinished(30000));
     const QByteArray said = run.readAllStandardError();
     QCOMPARE(run.exitCode(), 0);
-    QCOMPARE(run.readAllStandardOutput(), QByteArray("kept"));
+    const QList<QByteArray> out = run.readAllStandardOutput().split('\n');
+    QCOMPARE(out.size(), 2);
+    QCOMPARE(out.at(0), QByteArray("kept"));
+    QFile sessionBus(sessionBusFile);
+    const QByteArray sessionAddress = sessionBus.open(QIODevice::ReadOnly) ? sessionBus.readAll() : QByteArray();
+    QCOMPARE(!sessionAddress.isEmpty() && out.at(1) == sessionAddress, onTheSessionBus);
     QStringList lines;
     for (const QByteArray &line : said.split('\n'))
         if (line.startsWith("orbel: "))

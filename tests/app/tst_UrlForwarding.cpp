@@ -1,7 +1,9 @@
-// One Orbel per session. A second launch of the real application hands over to the running one and
-// ends: its window comes forward, and a link callback it was given (the way the desktop opens a
-// "pova:" URL) reaches the running instance's session, where only a callback for the link that
-// session is waiting for may complete it. A running instance that does not answer is not joined.
+// One Orbel per session, where the session is its bus. A second launch of the real application on
+// the same bus hands over to the running one and ends, whatever its runtime folder: its window
+// comes forward (with the launcher's activation token), and a link callback it was given (the way
+// the desktop opens a "pova:" URL) reaches the running instance's session, where only a callback
+// for the link that session is waiting for may complete it. A running instance that does not
+// answer is not joined. Two sessions of one user sharing a runtime folder each run their own.
 #include "common/AppFixture.h"
 
 #include "core/Config.h"
@@ -14,6 +16,7 @@
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -97,6 +100,7 @@ private slots:
     void secondLaunchBringsTheWindowForward_data();
     void secondLaunchBringsTheWindowForward();
     void instanceThatDoesNotAnswerIsNotJoined();
+    void sessionsSharingARuntimeFolderEachRunOne();
     void secondLaunchHandsTheCallbackToTheRunningSession_data();
     void secondLaunchHandsTheCallbackToTheRunningSession();
 };
@@ -105,14 +109,32 @@ void UrlForwardingTest::secondLaunchBringsTheWindowForward_data()
 {
     QTest::addColumn<QByteArray>("putAway");
     QTest::addColumn<QByteArray>("putAwayReads");
-    QTest::newRow("minimised") << QByteArray("minimize") << QByteArray("window visible=1 minimized=1 active=0");
-    QTest::newRow("hidden") << QByteArray("hide") << QByteArray("window visible=0 minimized=0 active=0");
+    QTest::addColumn<QStringList>("launcher");   // the second launch's environment; %1: a folder of its own
+    QTest::addColumn<QByteArray>("token");       // what the running one hands the window system
+    QTest::newRow("minimised") << QByteArray("minimize") << QByteArray("window visible=1 minimized=1 active=0")
+                               << QStringList() << QByteArray();
+    QTest::newRow("hidden") << QByteArray("hide") << QByteArray("window visible=0 minimized=0 active=0")
+                            << QStringList() << QByteArray();
+    QTest::newRow("the launcher's activation token")
+        << QByteArray("minimize") << QByteArray("window visible=1 minimized=1 active=0")
+        << QStringList{"XDG_ACTIVATION_TOKEN=launcher_token-1", "DESKTOP_STARTUP_ID=launcher_TIME42"}
+        << QByteArray("launcher_token-1");
+    // A shell that lost the runtime folder: no lock is seen, the bus name is taken, and the launch
+    // hands over after its first frame.
+    QTest::newRow("another runtime folder, with a token")
+        << QByteArray("minimize") << QByteArray("window visible=1 minimized=1 active=0")
+        << QStringList{"XDG_RUNTIME_DIR=%1", "XDG_ACTIVATION_TOKEN=late_token-2"} << QByteArray("late_token-2");
 }
 
 void UrlForwardingTest::secondLaunchBringsTheWindowForward()
 {
     QFETCH(QByteArray, putAway);
     QFETCH(QByteArray, putAwayReads);
+    QFETCH(QStringList, launcher);
+    QFETCH(QByteArray, token);
+    QTemporaryDir ownFolder;
+    for (QString &entry : launcher)
+        entry.replace(QStringLiteral("%1"), ownFolder.path());
     AppRun app(standin(), mainWindowSettings());
     QVERIFY(app.reaches("main"));
     QTRY_COMPARE_WITH_TIMEOUT(mediaPlayers(app).size(), 1, 10000);
@@ -122,9 +144,10 @@ void UrlForwardingTest::secondLaunchBringsTheWindowForward()
 
     QElapsedTimer elapsed;
     elapsed.start();
-    QCOMPARE(app.launchAgain({}, 20000), 0);
+    QCOMPARE(app.launchAgain({}, 30000, nullptr, launcher), 0);
     qInfo("the second launch ended after %lld ms", elapsed.elapsed());
-    QVERIFY2(elapsed.elapsed() < 10000, QByteArray::number(elapsed.elapsed()).constData());
+    QVERIFY2(elapsed.elapsed() < 15000, QByteArray::number(elapsed.elapsed()).constData());
+    QCOMPARE(app.waitFor("activation ", 5000), "activation token=" + token);
     QVERIFY(windowReads(app, "window visible=1 minimized=0 active=1"));
     QCOMPARE(mediaPlayers(app).size(), 1);
     QVERIFY(app.shows("nowPlayingPanel"));
@@ -149,6 +172,22 @@ void UrlForwardingTest::instanceThatDoesNotAnswerIsNotJoined()
 
     ::kill(pid_t(pid), SIGCONT);
     QVERIFY(app.shows("nowPlayingPanel"));
+}
+
+// Two logins of one user (or a nested session), each with its own bus, and one runtime folder:
+// each session runs its own Orbel, with its own media player.
+void UrlForwardingTest::sessionsSharingARuntimeFolderEachRunOne()
+{
+    QTemporaryDir runtime;
+    QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString shared = QStringLiteral("XDG_RUNTIME_DIR=") + runtime.path();
+    AppRun first(standin(), mainWindowSettings(), {shared});
+    QVERIFY(first.reaches("main"));
+    AppRun second(standin(), mainWindowSettings(), {shared});
+    QVERIFY(second.reaches("main"));
+    QTRY_COMPARE_WITH_TIMEOUT(mediaPlayers(first).size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(mediaPlayers(second).size(), 1, 10000);
+    QVERIFY(first.busAddress(5000) != second.busAddress(5000));
 }
 
 void UrlForwardingTest::secondLaunchHandsTheCallbackToTheRunningSession_data()

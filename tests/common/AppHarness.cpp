@@ -15,6 +15,19 @@
 // an answer that came after its wait would be read as the next command's.
 constexpr int answerMs = 15000;
 
+namespace {
+
+// "NAME=value" entries into `env`.
+void insertEntries(QProcessEnvironment &env, const QStringList &entries)
+{
+    for (const QString &entry : entries) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        env.insert(entry.left(eq), entry.mid(eq + 1));
+    }
+}
+
+} // namespace
+
 AppRun::AppRun(const Standin &standin, const QJsonObject &settings, const QStringList &extraEnvironment)
 {
     QDir root(m_dir.path());
@@ -48,10 +61,7 @@ AppRun::AppRun(const Standin &standin, const QJsonObject &settings, const QStrin
     env.remove(QStringLiteral("ORBEL_ISOLATED_INNER"));
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     env.insert(QStringLiteral("ORBEL_BUS_ADDRESS_FILE"), root.filePath(QStringLiteral("bus-address")));
-    for (const QString &entry : extraEnvironment) {
-        const qsizetype eq = entry.indexOf(QLatin1Char('='));
-        env.insert(entry.left(eq), entry.mid(eq + 1));
-    }
+    insertEntries(env, extraEnvironment);
     m_environment = env;
     m_process.setProcessEnvironment(env);
     m_process.setProgram(BuildPaths::sourceDir() + QStringLiteral("/tests/common/isolated-session.sh"));
@@ -325,7 +335,7 @@ QJsonObject AppRun::storedSettings() const
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-int AppRun::launchAgain(const QStringList &arguments, int timeoutMs, QByteArray *errors)
+int AppRun::launchAgain(const QStringList &arguments, int timeoutMs, QByteArray *errors, const QStringList &environment)
 {
     const QDeadlineTimer deadline(timeoutMs);
     const QString address = busAddress(timeoutMs);
@@ -336,6 +346,7 @@ int AppRun::launchAgain(const QStringList &arguments, int timeoutMs, QByteArray 
     env.remove(QStringLiteral("ORBEL_BUS_ADDRESS_FILE"));
     env.remove(QStringLiteral("ORBEL_AUTOMATION"));
     env.remove(QStringLiteral("ORBEL_AUTOMATION_SERVICES"));
+    insertEntries(env, environment);
 
     QProcess second;
     second.setProcessEnvironment(env);

@@ -92,8 +92,10 @@ public:
     // Runs the application binary once more with `arguments`, in this run's session (same bus,
     // same folders), the way the desktop opens a link with it; answers its exit code, or -1 when
     // it had not ended after `timeoutMs` (it is then killed). What it printed on stderr goes to
-    // `errors` when given, else to this process's stderr.
-    int launchAgain(const QStringList &arguments, int timeoutMs, QByteArray *errors = nullptr);
+    // `errors` when given, else to this process's stderr. `environment` ("NAME=value" entries)
+    // changes what the launch inherits, as a launcher's own variables would.
+    int launchAgain(const QStringList &arguments, int timeoutMs, QByteArray *errors = nullptr,
+                    const QStringList &environment = {});
 
 private:
     QProcessEnvironment m_environment;

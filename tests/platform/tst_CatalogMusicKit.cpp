@@ -1,11 +1,13 @@
 // The MusicKit layer as the application builds it, against the stand-in's Apple Music API: the
 // developer token the backend hands out on every catalogue request, one fresh token after a
-// refusal, songs in the catalogue's order with a preview that plays, and a Spotify track played
-// through its Apple Music match on the same catalogue.
+// refusal, songs in the catalogue's order with a preview that plays, a preview address that is not
+// a web address never played, and a Spotify track played through its Apple Music match on the
+// same catalogue.
 
 #include "common/HostedSignIn.h"
 #include "common/PlaybackFailure.h"
 #include "common/Standin.h"
+#include "common/ToneWav.h"
 
 #include "core/API.h"
 #include "core/Config.h"
@@ -17,6 +19,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QTest>
 
 class CatalogMusicKitTest : public QObject
@@ -30,6 +33,8 @@ private slots:
     void catalogueSongsAndTheirPreview();
     void refusedTokenIsFetchedOnceMore();
     void engineRetriesThenNamesTheCause();
+    void previewOtherThanAWebAddressFailsTheItem_data();
+    void previewOtherThanAWebAddressFailsTheItem();
     void spotifyFallbackPlaysTheMatch();
 
 private:
@@ -181,6 +186,41 @@ void CatalogMusicKitTest::engineRetriesThenNamesTheCause()
     QCOMPARE(waits, QList<double>{0.7});
     QCOMPARE(m_standin->requests(QStringLiteral("applemusic")).size(), 2);
     QCOMPARE(developerTokenRequests(), 1);
+}
+
+void CatalogMusicKitTest::previewOtherThanAWebAddressFailsTheItem_data()
+{
+    QTest::addColumn<QString>("preview");   // "%1": a sound file on this machine
+    QTest::newRow("file:") << "%1";
+    QTest::newRow("relative path") << "tone.wav";
+    QTest::newRow("data:") << "data:audio/wav;base64,UklGRiQAAABXQVZFZm10IBAAAAABAAEAQB8AAIA+AAACABAAZGF0YQAAAAA=";
+    QTest::newRow("ftp:") << "ftp://127.0.0.1/tone.wav";
+}
+
+// A catalogue answer naming a preview that is not http or https: the media player never opens it
+// (a local file would play), and the item fails as any unplayable preview does.
+void CatalogMusicKitTest::previewOtherThanAWebAddressFailsTheItem()
+{
+    QFETCH(QString, preview);
+    QTemporaryDir dir;
+    const QUrl local = writeToneWav(dir.filePath(QStringLiteral("tone.wav")), 5.0, 800);
+    QVERIFY(local.isLocalFile());
+    preview.replace(QStringLiteral("%1"), local.toString(QUrl::FullyEncoded));
+    const QJsonObject song{
+        {"id", m_ids.at(0)},
+        {"type", "songs"},
+        {"attributes", QJsonObject{{"name", "Local"},
+                                   {"artistName", "Nobody"},
+                                   {"durationInMillis", 5000},
+                                   {"previews", QJsonArray{QJsonObject{{"url", preview}}}}}}};
+    m_standin->fault(QStringLiteral("applemusic"), "GET", "/v1/catalog/us/songs", 200,
+                     QJsonDocument(QJsonObject{{"data", QJsonArray{song}}}).toJson(QJsonDocument::Compact));
+    AppleMusicEngine engine(*m_kit, [](double) -> QCoro::Task<> { co_return; });
+    const auto error = playbackFailure(engine.play(m_ids.at(0), {}, 0));
+    QVERIFY2(error, "the preview was played");
+    QCOMPARE(error->message(), translate(QStringLiteral("Apple Music n'a pas pu lire ce titre pour l'instant, réessaie.")));
+    QCOMPARE(m_kit->player().playbackStatus(), MusicPlaybackStatus::stopped);
+    QCOMPARE(m_kit->player().playbackTime(), 0.0);
 }
 
 // The Spotify engine whose Connect path fails plays the track's Apple Music match, found by the

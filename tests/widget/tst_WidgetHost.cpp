@@ -12,6 +12,7 @@
 #include "WidgetPlacements.h"
 #include "common/ScreenReader.h"
 #include "common/BuildPaths.h"
+#include "common/SignalMask.h"
 #include "playback/WidgetCommand.h"
 
 #include <QDBusConnection>
@@ -28,29 +29,6 @@
 #include <QCoroSignal>
 
 #include <csignal>
-
-namespace {
-
-// One of the signal masks /proc gives for a process ("SigCgt": caught, "SigIgn": ignored); bit
-// n - 1 stands for signal n.
-quint64 signalMask(qint64 pid, const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().toULongLong(nullptr, 16);
-    }
-    return 0;
-}
-
-bool inMask(quint64 mask, int signalNumber)
-{
-    return mask & (quint64(1) << (signalNumber - 1));
-}
-
-} // namespace
 
 // A door a cover download waits at until the test opens it.
 class Gate : public QObject
