@@ -257,7 +257,7 @@ QImage AppRun::grabSettled(const QString &file)
         if (!same)
             return false;
         send("images");
-        return waitFor("images", 5000) == "images 0";
+        return waitFor("images", answerMs) == "images 0";
     }, 40, 500);
 }
 
