@@ -215,7 +215,8 @@ void MenusInTheAppTest::newPlaylistFromATrackMenu()
     QFETCH(bool, alert);
     if (status != 0)
         standin().fault(QStringLiteral("backend"), "POST", "/api/playlists", status, R"({"error":"boom"})");
-    AppRun app(standin(), mainWindowSettings(), {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    // Warnings printed (a normal run drops them).
+    AppRun app(standin(), mainWindowSettings(), {QStringLiteral("ORBEL_REDUCE_MOTION=1"), QStringLiteral("ORBEL_DEBUG=1")});
     QVERIFY(app.reaches("main"));
     QVERIFY(app.libraryLoaded());
     QVERIFY(openNewPlaylistPrompt(app));
@@ -248,7 +249,7 @@ void MenusInTheAppTest::newPlaylistFromATrackMenu()
 // sidebar's selection and the next rename's field all follow the new name.
 void MenusInTheAppTest::renamedFromItsOwnPage()
 {
-    AppRun app(standin(), mainWindowSettings(), {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    AppRun app(standin(), mainWindowSettings(), {QStringLiteral("ORBEL_REDUCE_MOTION=1"), QStringLiteral("ORBEL_DEBUG=1")});
     QVERIFY(app.reaches("main"));
     QVERIFY(app.libraryLoaded());
     QVERIFY(app.clickWhenShown("playlistRow"));   // the user's own first playlist
