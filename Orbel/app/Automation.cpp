@@ -5,6 +5,7 @@
 #include "app/OrbelApp.h"
 #include "navigation/Route.h"
 #include "navigation/Router.h"
+#include "navigation/Toaster.h"
 #include "core/Config.h"
 #include "core/MusicProvider.h"
 #include "nowplaying/RoomBridge.h"
@@ -23,6 +24,7 @@
 #include <QKeySequence>
 #include <QMetaEnum>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -444,6 +446,18 @@ void Automation::command(const QByteArray &line)
         if (m_app && m_app->router())
             m_app->router()->setRoomOpen(true);
         say("room");
+    } else if (verb == "toast") {
+        // "toast <seconds> <message>": a failure toast that stays that long, for what lies under it.
+        Toaster *toaster = m_app ? m_app->toaster() : nullptr;
+        const qsizetype split = argument.indexOf(QLatin1Char(' '));
+        if (!toaster || split <= 0) {
+            say("toast-failed");
+            return;
+        }
+        Toast toast = Toast::make(argument.mid(split + 1), Toast::Failure);
+        toast.duration = argument.left(split).toDouble();
+        toaster->push(toast);
+        say("toasted");
     } else if (verb == "lyrics") {
         if (m_app && m_app->router())
             m_app->router()->setLyricsOpen(true);
@@ -515,6 +529,14 @@ void Automation::command(const QByteArray &line)
             send(QEvent::MouseButtonRelease, from + by, Qt::LeftButton, Qt::NoButton);
             say("dragged");
         });
+    } else if (verb == "wheel" && m_window) {
+        // "wheel x y dy": a mouse wheel turned at that point of the window, by dy (120 a notch).
+        const QStringList words = argument.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QPointF at(words.value(0).toDouble(), words.value(1).toDouble());
+        QWheelEvent event(at, m_window->mapToGlobal(at), QPoint(), QPoint(0, words.value(2).toInt()), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(m_window, &event);
+        say("wheeled");
     } else if (verb == "rect" && m_window) {
         const QQuickItem *item = findVisible(m_window->contentItem(), argument);
         if (!item) {

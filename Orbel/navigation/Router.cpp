@@ -72,6 +72,27 @@ void Router::goForward()
     setRoute(next);
 }
 
+void Router::followCard(const LibraryCard &card)
+{
+    const Route followed = Route::collection(card);
+    const auto follow = [&](QList<Route> &routes) {
+        bool changed = false;
+        for (Route &route : routes) {
+            if (route.kind() == Route::Collection && route.card().source == card.source && route != followed) {
+                route = followed;
+                changed = true;
+            }
+        }
+        return changed;
+    };
+    if (follow(m_back))
+        emit backChanged();
+    if (follow(m_forward))
+        emit forwardChanged();
+    if (m_route.kind() == Route::Collection && m_route.card().source == card.source)
+        setRoute(followed);
+}
+
 QVariantList Router::backList() const
 {
     return toVariantList(m_back);

@@ -11,8 +11,9 @@
 // bar's arrows, and three flags the window's panels share. The application makes the one
 // instance views use (App.router); a test or a preview may make its own.
 //
-// Only navigate, goBack and goForward change the route and the history. Assigning a value equal
-// to the current one notifies nobody; the history edits always notify.
+// Only navigate, goBack and goForward move through the pages; followCard only brings a card
+// shown or kept in the history up to date. Assigning a value equal to the current one notifies
+// nobody; the history edits always notify.
 class Router : public QObject
 {
     Q_OBJECT
@@ -47,6 +48,10 @@ public:
     Q_INVOKABLE void navigate(const Route &target);
     Q_INVOKABLE void goBack();
     Q_INVOKABLE void goForward();
+    // The card of a playlist or album changed (renamed, say): every collection route of the same
+    // source, the current one and those in the history, takes the new card, in place. The page
+    // stays where it is; its crumb and the sidebar's selection follow.
+    void followCard(const LibraryCard &card);
 
     // Routes for QML callers: Router.page(Route.Settings), Router.artist(name), …
     Q_INVOKABLE Route page(Route::Kind kind) const { return Route::page(kind); }

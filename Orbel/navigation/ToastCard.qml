@@ -5,6 +5,7 @@ import Orbel
 // that shrinks with the time left.
 Item {
     id: card
+    objectName: "toastCard"
     property var toast
     property var toaster
     readonly property bool undoable: toast ? toast.undoable : false
@@ -65,6 +66,14 @@ Item {
         color: "transparent"
         border.width: 1
         border.color: Theme.zinc200
+    }
+
+    // The whole card takes the presses that land on it and does nothing with them: they never
+    // reach the page beneath. "Annuler" lies above and takes its own.
+    MouseArea {
+        objectName: "toastShield"
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
     }
 
     Row {

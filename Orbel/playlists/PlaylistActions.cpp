@@ -67,12 +67,6 @@ QCoro::Task<> commitDelete(QPointer<PlaylistStore> store, QPointer<Session> sess
         co_await session->reload();
 }
 
-QCoro::Task<QString> textOf(QCoro::Task<std::optional<QString>> task)
-{
-    const std::optional<QString> text = co_await std::move(task);
-    co_return text.value_or(QString());
-}
-
 QCoro::Task<QString> noText()
 {
     co_return QString();
@@ -90,6 +84,23 @@ PlaylistActions::PlaylistActions(Session *session, Player *player, Router *route
     : QObject(parent), m_session(session), m_player(player), m_router(router), m_store(store), m_toaster(toaster),
       m_successSound([] { UISounds::playSound(QStringLiteral("success"), QStringLiteral("wav"), 1.0f); })
 {
+}
+
+void PlaylistActions::setFailure(const QString &text)
+{
+    if (text == m_failure)
+        return;
+    m_failure = text;
+    emit failureChanged();
+}
+
+QCoro::Task<QString> PlaylistActions::reported(QCoro::Task<std::optional<QString>> edit)
+{
+    QPointer<PlaylistActions> self(this);
+    const std::optional<QString> text = co_await std::move(edit);
+    if (self && text)
+        self->setFailure(*text);
+    co_return text.value_or(QString());
 }
 
 void PlaylistActions::playSuccessSound() const
@@ -276,7 +287,14 @@ QCoro::Task<> PlaylistActions::rename(LibraryCard card, QString name)
     QPointer<PlaylistActions> self(this);
     QPointer<Session> session = m_session;
     QPointer<Toaster> toaster = m_toaster;
+    QPointer<Router> router = m_router;
+    // The open page of the playlist, its crumb and the sidebar's selection follow the card.
+    const auto follow = [router](const std::optional<LibraryCard> &shown) {
+        if (router && shown)
+            router->followCard(*shown);
+    };
     const std::optional<LibraryCard> renamed = session ? session->renamePlaylistCard(card, title) : std::nullopt;
+    follow(renamed);
 
     QJsonObject body = editBody(QStringLiteral("rename"));
     body.insert(QStringLiteral("name"), title);
@@ -284,12 +302,20 @@ QCoro::Task<> PlaylistActions::rename(LibraryCard card, QString name)
     const std::optional<QString> text = co_await m_store->edit(card.provider, body);
     if (text) {
         if (session && renamed)
-            session->renamePlaylistCard(*renamed, card.title);
+            follow(session->renamePlaylistCard(*renamed, card.title));
         showFailure(toaster, *text);
         co_return;
     }
-    if (session)
+    if (session) {
         co_await session->reload();
+        // The library read again may bring the card back with more than its new name changed.
+        if (session) {
+            for (const LibraryCard &read : session->library().playlists) {
+                if (read.source == card.source)
+                    follow(read);
+            }
+        }
+    }
     if (self)
         playSuccessSound();
     if (toaster)
@@ -328,19 +354,19 @@ QUuid PlaylistActions::deletePlaylist(const LibraryCard &card)
 QCoro::QmlTask PlaylistActions::like(const QVariant &track)
 {
     const std::optional<Track> value = fromVariant<Track>(track);
-    return value ? textOf(like(*value)) : noText();
+    return value ? reported(like(*value)) : noText();
 }
 
 QCoro::QmlTask PlaylistActions::addToPlaylist(const QVariant &track, const QString &playlistId)
 {
     const std::optional<Track> value = fromVariant<Track>(track);
-    return value ? textOf(addToPlaylist(*value, playlistId)) : noText();
+    return value ? reported(addToPlaylist(*value, playlistId)) : noText();
 }
 
 QCoro::QmlTask PlaylistActions::createPlaylist(const QVariant &track, const QString &name)
 {
     const std::optional<Track> value = fromVariant<Track>(track);
-    return value ? textOf(createPlaylist(*value, name)) : noText();
+    return value ? reported(createPlaylist(*value, name)) : noText();
 }
 
 void PlaylistActions::removeFromPlaylist(const QVariant &track, const QString &playlistId)

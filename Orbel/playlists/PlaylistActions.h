@@ -26,8 +26,9 @@ class Toaster;
 
 // What the track and playlist menus do, kept apart from the menus themselves: a menu closes (or
 // its row leaves the screen) long before an edit answers, and the local changes around an edit
-// must still be rolled back, and an undoable removal still committed, when it does. Only the
-// failure alert of a track-menu edit needs the view; it gets the text as the result.
+// must still be rolled back, and an undoable removal still committed, when it does. The failure
+// of a track-menu edit stays in `failure` until its alert is dismissed: the main window shows it,
+// since the row whose menu sent the edit may be gone by then (the library it lists changed).
 //
 // Every operation runs on the GUI thread and never throws. The application makes the one
 // instance (App.playlistActions).
@@ -36,10 +37,15 @@ class PlaylistActions : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("created once by the application")
+    Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
 
 public:
     PlaylistActions(Session *session, Player *player, Router *router, PlaylistStore *store, Toaster *toaster,
                     QObject *parent = nullptr);
+
+    // The text of the last failed track-menu edit sent from QML, "" once its alert is dismissed.
+    QString failure() const { return m_failure; }
+    Q_INVOKABLE void clearFailure() { setFailure(QString()); }
 
     // The success sound of removals, deletes and renames (tests silence it).
     void setSuccessSound(std::function<void()> sound) { m_successSound = std::move(sound); }
@@ -78,7 +84,8 @@ public:
     // its undo toast expires. Answers the toast's id.
     QUuid deletePlaylist(const LibraryCard &card);
 
-    // ---- QML: tracks and cards as their value types; texts resolve as "" for nothing ----
+    // ---- QML: tracks and cards as their value types; texts resolve as "" for nothing; a failed
+    // like, add or create also sets `failure` ----
     Q_INVOKABLE QCoro::QmlTask like(const QVariant &track);
     Q_INVOKABLE QCoro::QmlTask addToPlaylist(const QVariant &track, const QString &playlistId);
     Q_INVOKABLE QCoro::QmlTask createPlaylist(const QVariant &track, const QString &name);
@@ -103,7 +110,12 @@ public:
     Q_INVOKABLE bool copyLink(const QString &link) const;
     Q_INVOKABLE bool openLink(const QString &link) const;
 
+signals:
+    void failureChanged();
+
 private:
+    void setFailure(const QString &text);
+    QCoro::Task<QString> reported(QCoro::Task<std::optional<QString>> edit);
     // Closes nothing and shows nothing: the liked track and the pending card are the local
     // changes it makes and takes back on failure; `reload` rebuilds the library on success.
     QCoro::Task<std::optional<QString>> sendEdit(MusicProvider provider, QJsonObject body, Track track,
@@ -116,4 +128,5 @@ private:
     QPointer<PlaylistStore> m_store;
     QPointer<Toaster> m_toaster;
     std::function<void()> m_successSound;
+    QString m_failure;
 };

@@ -2,7 +2,7 @@ import QtQuick
 import Orbel
 
 // The track menu, attached to a host view: its popover (the main rows, or the pane of the
-// track's editable playlists), the new-playlist prompt and the alert of a failed edit.
+// track's editable playlists) and the new-playlist prompt.
 //
 // The host sets `open` (a button flips it; a right-click sets `point`, in the host's coordinates,
 // and opens it); every row that leaves the menu clears it, the queue rows only once the player
@@ -10,7 +10,9 @@ import Orbel
 // the menu exists but this item.
 //
 // What the rows do is the actions controller's (App.playlistActions), so that an edit finishes,
-// and is rolled back on failure, even after the menu is gone.
+// and is rolled back on failure, even after the menu is gone: a new playlist changes the library,
+// and the row holding this menu may be rebuilt at once. A failed edit's alert is the main
+// window's (EditFailureAlert), for the same reason.
 Item {
     id: menu
     property var track
@@ -26,11 +28,9 @@ Item {
     property bool pane: false
     property bool naming: false
     property string name: ""
-    property string failure: ""
     // What shows, when it does (tests look inside).
     readonly property var popover: popoverLoader.item
     readonly property var newPlaylistAlert: namingLoader.item
-    readonly property var failureAlert: failureLoader.item
 
     // The service the track comes from ("" when its id names none): every row that talks to a
     // service needs it.
@@ -52,24 +52,24 @@ Item {
         pane = true
         loadLists()
     }
-    // Closes the menu, then sends the edit; a failure comes back as the alert's text.
-    function report(task) {
-        task.then(text => { if (menu) menu.failure = text || "" })
-    }
+    // Each closes the menu, then sends the edit: nothing of this item is touched after that.
     function like() {
         open = false
-        report(actions.like(track))
+        actions.like(track)
     }
     function addTo(playlistId) {
         open = false
-        report(actions.addToPlaylist(track, playlistId))
+        actions.addToPlaylist(track, playlistId)
     }
     function createPlaylist() {
         if (!hasRef || actions.trimmed(name) === "")
             return
+        const typed = name
+        const sent = track
+        const to = actions
         open = false
-        report(actions.createPlaylist(track, name))
         name = ""
+        to.createPlaylist(sent, typed)
     }
     function queue(next) {
         const task = next ? actions.playNext(track) : actions.addToQueue(track)
@@ -192,18 +192,6 @@ Item {
             onAccepted: menu.createPlaylist()
             onCancelled: menu.name = ""
             onClosed: menu.naming = false
-        }
-    }
-
-    Loader {
-        id: failureLoader
-        active: menu.failure !== ""
-        sourceComponent: MenuAlert {
-            objectName: "failureAlert"
-            title: menu.failure
-            cancelTitle: Tr.t("OK")
-            Component.onCompleted: open()
-            onClosed: menu.failure = ""
         }
     }
 }

@@ -38,10 +38,12 @@ Item {
         opacity: bar.frosted
         color: Qt.alpha(Theme.surface, 0.9)
     }
-    // The part of the window's title strip that the bar covers, beneath its crumbs and pill.
+    // The bar's whole area, beneath its crumbs and pill: a press on an empty stretch moves the
+    // window and never reaches the page scrolled under the bar.
     WindowDragArea {
         objectName: "headbarDragArea"
         width: parent.width
+        height: parent.height
     }
 
     Rectangle {

@@ -3,7 +3,8 @@ import Orbel
 
 // The signed-in window: the sidebar (256 points), the page of the current route and the
 // now-playing panel (320 points), with the listening room or the full-screen lyrics over them
-// when open (the room wins), the toasts above everything and the "Lecture impossible" alert.
+// when open (the room wins), the toasts above everything, the alert of a failed track-menu edit
+// and the "Lecture impossible" alert.
 // Opening an overlay puts the window in full screen unless it already is; closing the last one
 // leaves the full screen it entered. It hands the library's playlists to the playlist store
 // once when shown and again whenever they change. While a modal sheet is open the columns take
@@ -17,6 +18,7 @@ Item {
     property var playlistStore: App.playlistStore
     property var toaster: App.toaster
     property var updater: App.updater
+    property var playlistActions: App.playlistActions
 
     readonly property bool roomOpen: !!router && router.roomOpen
     readonly property bool lyricsOpen: !!router && router.lyricsOpen
@@ -146,6 +148,10 @@ Item {
     ToastHost {
         anchors.fill: parent
         toaster: main.toaster
+    }
+
+    EditFailureAlert {
+        actions: main.playlistActions
     }
 
     PlaybackFailureAlert {

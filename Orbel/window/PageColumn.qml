@@ -3,9 +3,10 @@ import QtQuick.Controls
 import Orbel
 
 // The middle column: the page of the current route in a scroll view, under the head bar. Each
-// change of route destroys the page shown and builds the new one afresh, at the top. The page
-// takes the column's width up to 1024 points, 40 points in from each side, centred, with
-// 48 points below; it starts under the head bar and scrolls beneath it.
+// change of route destroys the page shown and builds the new one afresh, at the top, but for a
+// collection whose card only changed (the page takes the new card). The page takes the column's
+// width up to 1024 points, 40 points in from each side, centred, with 48 points below; it starts
+// under the head bar and scrolls beneath it.
 //
 // A page is as tall as its content and does not scroll itself; a long list finds this column's
 // scroll view among its ancestors and builds only the rows in view.
@@ -23,6 +24,11 @@ Item {
     readonly property alias flickable: flick
     // The route whose page is built; the pages that take the route's value read it here.
     property var pageRoute: null
+    // The card of the collection page built (it follows a renamed card), and what the page was
+    // built for, as plain values: a route read from the router follows the router.
+    property var pageCard: null
+    property int pageKind: -1
+    property string pageSource
 
     Component { id: listenPage; ListenPage {} }
     Component { id: explorePage; ExplorePage {} }
@@ -35,7 +41,7 @@ Item {
     Component { id: settingsPage; SettingsPage {} }
     Component { id: profilePage; ProfilePage {} }
     Component { id: searchPage; SearchPage { query: column.pageRoute.text } }
-    Component { id: collectionPage; CollectionPage { card: column.pageRoute.card } }
+    Component { id: collectionPage; CollectionPage { card: column.pageCard } }
 
     // The page view of each route.
     function pageFor(route) {
@@ -63,12 +69,26 @@ Item {
         if (!router)
             return
         pageRoute = router.route
+        pageKind = pageRoute.kind
+        pageCard = pageKind === Route.Collection ? pageRoute.card : null
+        pageSource = pageKind === Route.Collection ? pageCard.source : ""
         pageLoader.sourceComponent = standInPage ? standInPage : pageFor(pageRoute)
+    }
+
+    // The same playlist or album under a card brought up to date (a new name): the page stays,
+    // scrolled where it is, and takes the new card.
+    function follows(route) {
+        return pageKind === Route.Collection && route.kind === Route.Collection && route.card.source === pageSource
     }
 
     Connections {
         target: column.router
-        function onRouteChanged() { column.show() }
+        function onRouteChanged() {
+            if (column.follows(column.router.route))
+                column.pageCard = column.router.route.card
+            else
+                column.show()
+        }
     }
     Component.onCompleted: show()
 

@@ -3,7 +3,8 @@ import Orbel
 
 // "Lecture impossible": the alert for a track that could not be played, shown while the player
 // holds a failure message. OK, Return and Escape dismiss it, which clears the message, so the
-// alert comes back only with the next failure. It takes clicks only while shown.
+// alert comes back only with the next failure. It takes clicks only while shown; the window's
+// title strip still moves the window then.
 Item {
     id: alert
     objectName: "playbackFailureAlert"
@@ -26,6 +27,11 @@ Item {
         onWheel: wheel => wheel.accepted = true
         // Nor does a screen reader's press.
         Component.onCompleted: PointerReach.addBlocker(this)
+    }
+    // Above the shield, the window's title strip still moves the window (and takes the press).
+    WindowDragArea {
+        objectName: "alertDragArea"
+        width: parent.width
     }
     Rectangle {
         anchors.fill: parent

@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Window
 
-// A stretch of the window's title strip (its top 28 points) that moves the window: a drag that
-// starts here hands the move to the window manager, once per press. Lay it beneath the controls
+// A stretch of the window's title strip (its top 28 points, unless given another height) that
+// moves the window: a drag that starts here hands the move to the window manager, once per press. Lay it beneath the controls
 // that share the strip: each of them then takes its own clicks over its whole shape, and only a
 // press that no control took reaches the area, which keeps it from what lies further below (a page
 // that would scroll under the head bar).

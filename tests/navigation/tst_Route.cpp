@@ -2,6 +2,7 @@
 #include "navigation/Router.h"
 #include "core/Defaults.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -25,6 +26,7 @@ private slots:
     void equality_data();
     void equality();
     void collectionWithChangedCardIsANewPage();
+    void followedCardReplacedInPlace();
     void collectionCrumbs_data();
     void collectionCrumbs();
 };
@@ -69,6 +71,45 @@ void RouteTest::collectionWithChangedCardIsANewPage()
     router.navigate(Route::collection(mix));
     QCOMPARE(router.back().size(), 2);
     QCOMPARE(router.route().card().trackCount, std::optional<qint64>(13));
+}
+
+// A renamed card takes the place of the old one in the route shown and in both histories, with
+// no history entry of its own; other routes stay as they were.
+void RouteTest::followedCardReplacedInPlace()
+{
+    Router router;
+    const LibraryCard mix = card(QStringLiteral("spotify:playlist:1"));
+    const Route other = Route::collection(card(QStringLiteral("spotify:playlist:2"), QStringLiteral("Autre")));
+    for (const Route &route : {Route::collection(mix), other, Route::collection(mix), Route::page(Route::Albums),
+                               Route::collection(mix)})
+        router.navigate(route);
+    router.goBack();   // on the albums
+    LibraryCard renamed = mix;
+    renamed.title = QStringLiteral("Mix 2");
+    QSignalSpy routeChanged(&router, &Router::routeChanged);
+    QSignalSpy backChanged(&router, &Router::backChanged);
+    QSignalSpy forwardChanged(&router, &Router::forwardChanged);
+    router.followCard(renamed);
+    QCOMPARE(routeChanged.size(), 0);
+    QCOMPARE(backChanged.size(), 1);
+    QCOMPARE(forwardChanged.size(), 1);
+    const Route followed = Route::collection(renamed);
+    QCOMPARE(router.back(), (QList<Route>{Route::page(Route::Listen), followed, other, followed}));
+    QCOMPARE(router.forward(), QList<Route>{followed});
+
+    router.goForward();
+    renamed.title = QStringLiteral("Mix 3");
+    router.followCard(renamed);
+    QCOMPARE(router.route(), Route::collection(renamed));
+    QCOMPARE(router.back().size(), 5);
+    QCOMPARE(router.forward().size(), 0);
+
+    // The same card again changes nothing.
+    routeChanged.clear();
+    backChanged.clear();
+    router.followCard(renamed);
+    QCOMPARE(routeChanged.size(), 0);
+    QCOMPARE(backChanged.size(), 0);
 }
 
 void RouteTest::collectionCrumbs_data()

@@ -1,6 +1,7 @@
-// The track menu in the real application against orbel-standin: opened from a row's button, the
-// like it sends as the backend receives it, its playlist pane with the user's playlists, and
-// screenshots of both (light and dark, French and English) for people to look at.
+// The track and playlist menus in the real application against orbel-standin: the track menu
+// opened from a row's button, the like it sends as the backend receives it, a new playlist made
+// from it (its failure alert), its playlist pane with the user's playlists; a playlist renamed
+// from its own page; and screenshots (light and dark, French and English) for people to look at.
 
 #include "common/AppFixture.h"
 
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -55,6 +57,18 @@ QList<RecordedRequest> playlistRequests(const Standin &standin, const QByteArray
     return found;
 }
 
+// "route Collection|Playlists|<title>": the open page's crumbs name the playlist.
+bool routeNames(AppRun &app, const QByteArray &title)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (app.route() == "route Collection|Playlists|" + title)
+            return true;
+        QTest::qWait(100);
+    }
+    qWarning("route: %s", app.route().constData());
+    return false;
+}
+
 } // namespace
 
 class MenusInTheAppTest : public AppFixture
@@ -71,7 +85,9 @@ public:
 private slots:
     void likeFromTheTrackMenu();
     void addTrackSheetOutlastsANewPlaylist();
-    void newPlaylistFromThePromptLogsNoError();
+    void newPlaylistFromATrackMenu_data();
+    void newPlaylistFromATrackMenu();
+    void renamedFromItsOwnPage();
     void screenshots_data();
     void screenshots();
 };
@@ -161,27 +177,90 @@ void MenusInTheAppTest::addTrackSheetOutlastsANewPlaylist()
     app.send("quit");
 }
 
-// A playlist made from the track menu's prompt, through to the service's playlists read again
-// once the backend made it: the run logs no QML error (AppRun fails the test on one).
-void MenusInTheAppTest::newPlaylistFromThePromptLogsNoError()
+void MenusInTheAppTest::newPlaylistFromATrackMenu_data()
 {
-    // The backend's answer comes a moment after the request, so the reads of the service's
-    // playlists before it can be counted.
-    standin().delay(QStringLiteral("backend"), "POST", "/api/playlists", 3000);
+    QTest::addColumn<int>("status");   // the backend's answer to the create
+    QTest::addColumn<bool>("alert");
+    QTest::newRow("backend fails: the alert") << 500 << true;
+    QTest::newRow("backend creates it: no alert") << 0 << false;
+}
+
+// "Créer" in the prompt of a track menu: the pending playlist shows in the sidebar at once (its
+// row holding the menu is built anew with it), and a failed create takes it away and shows the
+// failure alert. Either way no view code runs on the menu that went with its row: the run logs
+// no QML error (AppRun fails the test on one).
+void MenusInTheAppTest::newPlaylistFromATrackMenu()
+{
+    QFETCH(int, status);
+    QFETCH(bool, alert);
+    if (status != 0)
+        standin().fault(QStringLiteral("backend"), "POST", "/api/playlists", status, R"({"error":"boom"})");
     AppRun app(standin(), mainWindowSettings(), {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
     QVERIFY(app.reaches("main"));
     QVERIFY(app.libraryLoaded());
     QVERIFY(openNewPlaylistPrompt(app));
-    QVERIFY(app.typeAndReturn("Nuit"));
-    QTRY_COMPARE_WITH_TIMEOUT(playlistRequests(standin(), "POST").size(), 1, 20000);
-    const qsizetype readsBefore = playlistRequests(standin(), "GET").size();
-    QCOMPARE(playlistRequests(standin(), "POST").first().json().object().value("action").toString(),
-             QStringLiteral("create"));
-    QTRY_VERIFY_WITH_TIMEOUT(playlistRequests(standin(), "GET").size() > readsBefore, 20000);
-    QVERIFY(!app.shows("alertField"));
-    app.send("quit");
-    QCOMPARE(app.waitForExit(30000), 0);
-    QVERIFY2(app.qmlErrors().isEmpty(), app.qmlErrors().join('\n').constData());
+    QVERIFY(app.typeAndReturn("NUIT"));
+    QTRY_COMPARE_WITH_TIMEOUT(playlistRequests(standin(), "POST").size(), 1, 10000);
+    QCOMPARE(playlistRequests(standin(), "POST").first().json().object().value("name").toString(),
+             QStringLiteral("NUIT"));
+    // The failure alert: a title and one button, "OK" (the prompt had a field and two).
+    const auto failureShown = [&app] {
+        return app.shows("alertTitle") && !app.shows("alertField") && !app.shows("acceptButton");
+    };
+    if (alert) {
+        QTRY_VERIFY_WITH_TIMEOUT(failureShown(), 15000);
+        QVERIFY(!app.text("alertTitle").isEmpty());
+        QCOMPARE(app.text("cancelButton"), QStringLiteral("OK"));
+        QVERIFY(app.clickWhenShown("cancelButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(!app.shows("alertTitle"), 5000);
+    } else {
+        // The library read again after the create; no alert came meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(playlistRequests(standin(), "GET").size() >= 2, 20000);
+        QTest::qWait(1000);
+        QVERIFY(!app.shows("alertTitle"));
+    }
+    QCOMPARE(app.route().left(11), QByteArray("route Songs"));   // the page is still there
+}
+
+// "Modifier le nom" from a playlist's own page, twice: the page's title, its crumb, the
+// sidebar's selection and the next rename's field all follow the new name.
+void MenusInTheAppTest::renamedFromItsOwnPage()
+{
+    AppRun app(standin(), mainWindowSettings(), {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.reaches("main"));
+    QVERIFY(app.libraryLoaded());
+    QVERIFY(app.clickWhenShown("playlistRow"));   // the user's own first playlist
+    QVERIFY(app.waitValue("playlistRow", "selected", "true"));
+    QByteArray shown, answer;
+    for (int attempt = 0; attempt < 100 && shown.isEmpty(); ++attempt) {
+        app.send("value collectionHeader title");
+        answer = app.waitFor("value", 5000);
+        if (answer.startsWith("value "))
+            shown = answer.mid(6);
+        else
+            QTest::qWait(100);   // the page is still being built
+    }
+    QVERIFY2(!shown.isEmpty(), answer.constData());
+    QVERIFY(routeNames(app, shown));
+
+    QByteArray before = shown;
+    for (const QByteArray &name : {QByteArray("SOIR"), QByteArray("NUIT")}) {
+        QVERIFY(app.clickWhenShown("playlistMenuButton"));
+        QVERIFY(app.clickWhenShown("rename"));
+        QVERIFY(app.waitValue("alertField", "activeFocus", "true"));
+        QVERIFY(app.waitValue("alertField", "text", before));   // starts from the name shown
+        QVERIFY(app.typeAndReturn(name));   // replaces the selected name
+        QVERIFY(app.waitValue("collectionHeader", "title", name));
+        QVERIFY(routeNames(app, name));
+        QVERIFY(app.waitShown("toastMessage"));   // "Playlist renommée": the backend took it
+        QVERIFY(app.waitValue("playlistRow", "title", name));
+        QVERIFY(app.waitValue("playlistRow", "selected", "true"));
+        QVERIFY(app.waitValue("collectionHeader", "title", name));
+        before = name;
+    }
+    QVERIFY(routeNames(app, "NUIT"));
+    QVERIFY(!app.grab(screenshotFile(QStringLiteral("renamed-playlist"), QStringLiteral("light"),
+                                     QStringLiteral("fr"))).isNull());
 }
 
 void MenusInTheAppTest::screenshots_data()
@@ -217,6 +296,30 @@ void MenusInTheAppTest::screenshots()
     QTRY_VERIFY_WITH_TIMEOUT(!app.shows("loading"), 10000);
     QTest::qWait(800);
     grab(QStringLiteral("track-menu-pane"));
+
+    // The new-playlist prompt: the pane lies under the window's shade with the rest, so even
+    // its brightest pixel (its surface, or its text in the dark) is dimmed.
+    app.send("rect trackMenuCard");
+    const QList<QByteArray> words = app.waitFor("rect", 5000).split(' ');
+    QCOMPARE(words.size(), 5);
+    const QRect card = QRectF(words[1].toDouble(), words[2].toDouble(), words[3].toDouble(), words[4].toDouble())
+                           .toAlignedRect();
+    const auto brightest = [&card](const QImage &image) {
+        double most = 0;
+        for (int y = card.top(); y <= card.bottom(); ++y) {
+            for (int x = card.left(); x <= card.right(); ++x)
+                most = std::max(most, double(image.pixelColor(x, y).lightnessF()));
+        }
+        return most;
+    };
+    const double before = brightest(QImage(screenshotFile(QStringLiteral("track-menu-pane"), scheme, language)));
+    QVERIFY(app.clickWhenShown("newPlaylist"));
+    QVERIFY(app.waitValue("alertField", "activeFocus", "true"));
+    QTest::qWait(300);
+    grab(QStringLiteral("new-playlist-prompt"));
+    const double after = brightest(QImage(screenshotFile(QStringLiteral("new-playlist-prompt"), scheme, language)));
+    // The shade is black at 18 %.
+    QVERIFY2(after < before * 0.9, qPrintable(QStringLiteral("the pane's brightest: %1, was %2").arg(after).arg(before)));
     app.send("quit");
 }
 

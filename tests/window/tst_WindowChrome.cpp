@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRectF>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +85,13 @@ QString busAddressOf(const QString &addressFile)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// The stand-in's settings for a new device's user with Spotify linked and synced: a library to
+// show.
+QJsonObject withSpotify()
+{
+    return QJsonObject{{"newDeviceProviders", QJsonArray{"spotify"}}};
+}
+
 } // namespace
 
 class WindowChromeTest : public AppFixture
@@ -94,6 +103,9 @@ private slots:
     void controlsUnderTheTitleStripTakeTheirClicks();
     void emptyStretchesOfTheStripMoveTheWindow_data();
     void emptyStretchesOfTheStripMoveTheWindow();
+    void barAndToastsKeepTheirPressesFromTheList_data();
+    void barAndToastsKeepTheirPressesFromTheList();
+    void stripMovesTheWindowUnderThePlaybackAlert();
     void menuTitleIsPlainOnceItsMenuCloses();
     void stripHidesOverFullScreenViews();
     void windowButtonsAreButtonsForScreenReaders_data();
@@ -163,6 +175,85 @@ void WindowChromeTest::emptyStretchesOfTheStripMoveTheWindow()
     for (const QByteArray name : {QByteArray("headbarDragArea"), QByteArray("windowDragArea")})
         QCOMPARE(valueOf(app, name, "movesAsked"), QByteArray(name == area ? "value 1" : "value 0"));
     QVERIFY(app.route().startsWith("route Listen"));
+}
+
+void WindowChromeTest::barAndToastsKeepTheirPressesFromTheList_data()
+{
+    QTest::addColumn<QByteArray>("objectName");   // where the press goes, as fractions of its size
+    QTest::addColumn<double>("fx");
+    QTest::addColumn<double>("fy");
+    QTest::newRow("head bar, lower half, between crumbs and pill") << QByteArray("headbar") << 0.5 << 0.8;
+    QTest::newRow("first toast, beside its icon") << QByteArray("toastCard") << 0.03 << 0.5;
+    QTest::newRow("first toast, on its message") << QByteArray("toastMessage") << 0.5 << 0.5;
+    QTest::newRow("second toast, below the first") << QByteArray("toastCard") << 0.5 << 1.5;
+}
+
+// The liked songs scrolled under the head bar, two toasts over them: a press on the bar or on a
+// card lands there and plays nothing beneath.
+void WindowChromeTest::barAndToastsKeepTheirPressesFromTheList()
+{
+    QFETCH(QByteArray, objectName);
+    QFETCH(double, fx);
+    QFETCH(double, fy);
+    standin().setSettings(withSpotify());
+    AppRun app(standin(), mainWindowSettings(), {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.reaches("main"));
+    QVERIFY(app.libraryLoaded());
+    QVERIFY(app.clickWhenShown("navLibrary4"));
+    QVERIFY(app.waitShown("trackMenuButton"));
+    QTest::qWait(500);
+    // Scrolled by the wheel: rows now lie under the bar and the toasts.
+    const QRectF column = itemRect(app, "pageColumn");
+    QVERIFY(!column.isNull());
+    app.send("wheel " + QByteArray::number(column.center().x()) + ' ' + QByteArray::number(column.center().y())
+             + " -480");
+    QCOMPARE(app.waitFor("wheeled", 5000), QByteArray("wheeled"));
+    QVERIFY(app.waitValue("pageColumn", "scrolled", "true"));
+    QTest::qWait(1000);   // the scroll's end
+    for (const char *message : {"toast 600 Première", "toast 600 Seconde"}) {
+        app.send(message);
+        QCOMPARE(app.waitFor("toast", 5000), QByteArray("toasted"));
+    }
+    QVERIFY(app.waitShown("toastMessage"));
+    QTest::qWait(500);
+
+    const auto playing = [&app] {
+        app.send("position");
+        return app.waitFor("position ", 5000).endsWith(" 1");
+    };
+    QVERIFY(!playing());
+    QVERIFY(clickAt(app, objectName, fx, fy));
+    // A row that took the press starts its track within a few seconds.
+    for (int wait = 0; wait < 30; ++wait) {
+        QVERIFY2(!playing(), "the press reached a row beneath");
+        QTest::qWait(100);
+    }
+    QVERIFY(app.route().startsWith("route Songs"));
+}
+
+// While "Lecture impossible" shows, a drag on the window's title strip still moves the window,
+// and nothing beneath the alert takes it.
+void WindowChromeTest::stripMovesTheWindowUnderThePlaybackAlert()
+{
+    // The playlist's tracks cannot be fetched, by its page nor by the player.
+    standin().setSettings(withSpotify());
+    standin().fault(QStringLiteral("backend"), "GET", "/api/mobile/tracks", 500);
+    AppRun app(standin(), mainWindowSettings(), {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.reaches("main"));
+    QVERIFY(app.libraryLoaded());
+    QVERIFY(app.clickWhenShown("playlistRow"));
+    QVERIFY(app.waitShown("collectionNotice"));
+    QVERIFY(app.clickWhenShown("playButton"));
+    QVERIFY(app.waitShown("alertBox"));
+    QTest::qWait(300);
+    const QRectF bar = itemRect(app, "headbar");
+    QVERIFY(!bar.isNull());
+    app.send("drag " + QByteArray::number(bar.center().x()) + " 14 60 30");
+    QCOMPARE(app.waitFor("dragged", 5000), QByteArray("dragged"));
+    QCOMPARE(valueOf(app, "alertDragArea", "movesAsked"), QByteArray("value 1"));
+    for (const QByteArray &name : {QByteArray("headbarDragArea"), QByteArray("windowDragArea")})
+        QCOMPARE(valueOf(app, name, "movesAsked"), QByteArray("value 0"));
+    QVERIFY(app.shows("alertBox"));
 }
 
 // Choosing an entry closes the menu and leaves its title plain, through the page change it makes

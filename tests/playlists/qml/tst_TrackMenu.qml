@@ -13,6 +13,7 @@ Item {
     Component { id: actionsComponent; StandInActions {} }
     Component { id: storeComponent; StandInStore {} }
     Component { id: sessionComponent; StandInSession {} }
+    Component { id: failureAlertComponent; EditFailureAlert {} }
     Component {
         id: rowComponent
         // A row of a track list as far as the menu is concerned: the button at its end.
@@ -124,27 +125,38 @@ Item {
             tryCompare(made.menu, "popover", null)
         }
 
-        function test_failed_edit_shows_the_alert() {
+        // The window's alert shows a failed edit, even once the row that sent it is gone.
+        function test_failed_edit_shows_the_alert_data() {
+            return [
+                { tag: "row still there", rowGoes: false },
+                { tag: "row gone before the answer", rowGoes: true }
+            ]
+        }
+        function test_failed_edit_shows_the_alert(data) {
             const made = make(track("spotify:1"))
+            const host = createTemporaryObject(failureAlertComponent, root, { actions: made.actions })
             openMenu(made)
             mouseClick(item(made, "like"))
             verify(!made.menu.open)
+            if (data.rowGoes)
+                made.row.destroy()
             made.actions.settle("Spotify ne permet pas cette action.")
-            tryVerify(() => made.menu.failureAlert && made.menu.failureAlert.opened)
-            compare(made.menu.failureAlert.title, "Spotify ne permet pas cette action.")
-            const ok = findChild(made.menu.failureAlert.contentItem, "cancelButton")
+            tryVerify(() => host.alert && host.alert.opened)
+            compare(host.alert.title, "Spotify ne permet pas cette action.")
+            const ok = findChild(host.alert.contentItem, "cancelButton")
             compare(ok.text, "OK")
             mouseClick(ok)
-            compare(made.menu.failure, "")
-            tryCompare(made.menu, "failureAlert", null)
+            compare(made.actions.failure, "")
+            tryCompare(host, "alert", null)
         }
 
         function test_success_shows_nothing() {
             const made = make(track("spotify:1"))
+            const host = createTemporaryObject(failureAlertComponent, root, { actions: made.actions })
             openMenu(made)
             mouseClick(item(made, "like"))
             made.actions.settle("")
-            compare(made.menu.failureAlert, null)
+            compare(host.alert, null)
         }
 
         function test_pane_follows_the_store() {
