@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orbel
 
-// An entry of a CommandMenu: its title, and its key on the right, in the palette's inks over a
+// An entry of a CommandMenu: its title, and its key on the right (named as KeyNames names keys), in the palette's inks over a
 // rounded highlight while the pointer or the keyboard is on it (never the platform's colours,
 // which need not match the palette's light or dark).
 MenuItem {
@@ -32,6 +32,7 @@ MenuItem {
             opacity: item.enabled ? 1 : 0.4
         }
         Text {
+            objectName: item.objectName !== "" ? item.objectName + "Key" : ""
             visible: item.shortcutText !== ""
             text: item.shortcutText
             font: item.font

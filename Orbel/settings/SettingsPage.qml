@@ -27,16 +27,16 @@ Item {
     }
     Component.onCompleted: content.active = true
 
-    // The keys of the shortcut list; "Ctrl" stands where the key of the menu shortcuts is named.
+    // The keys of the shortcut list, named as the menus name them.
     readonly property var shortcutTable: [
-        { keys: [Tr.t("Espace")], label: Tr.t("Lecture / pause") },
-        { keys: ["Ctrl", "←"], label: Tr.t("Titre précédent") },
-        { keys: ["Ctrl", "→"], label: Tr.t("Titre suivant") },
-        { keys: ["Ctrl", "S"], label: Tr.t("Lecture aléatoire") },
-        { keys: ["Ctrl", "R"], label: Tr.t("Répéter le titre") },
-        { keys: ["Ctrl", "K"], label: Tr.t("Rechercher") },
-        { keys: ["Ctrl", "["], label: Tr.t("Page précédente") },
-        { keys: ["Ctrl", ","], label: Tr.t("Réglages") }
+        { keys: KeyNames.caps("Space"), label: Tr.t("Lecture / pause") },
+        { keys: KeyNames.caps("Ctrl+Left"), label: Tr.t("Titre précédent") },
+        { keys: KeyNames.caps("Ctrl+Right"), label: Tr.t("Titre suivant") },
+        { keys: KeyNames.caps("Ctrl+S"), label: Tr.t("Lecture aléatoire") },
+        { keys: KeyNames.caps("Ctrl+R"), label: Tr.t("Répéter le titre") },
+        { keys: KeyNames.caps("Ctrl+K"), label: Tr.t("Rechercher") },
+        { keys: KeyNames.caps("Ctrl+["), label: Tr.t("Page précédente") },
+        { keys: KeyNames.caps("Ctrl+,"), label: Tr.t("Réglages") }
     ]
 
     Component {
