@@ -86,7 +86,7 @@ Row {
             MenuCommandItem {
                 objectName: "commandSettings"
                 text: Tr.t("Réglages…")
-                shortcutText: KeyNames.text("Ctrl+,")
+                shortcutText: keyNames.text("Ctrl+,")
                 onTriggered: if (bar.router) bar.router.navigate(bar.router.page(Route.Settings))
             }
             MenuCommandItem {
@@ -98,7 +98,7 @@ Row {
             MenuCommandItem {
                 objectName: "commandQuit"
                 text: Tr.t("Quitter Orbel")
-                shortcutText: KeyNames.text("Ctrl+Q")
+                shortcutText: keyNames.text("Ctrl+Q")
                 onTriggered: Qt.quit()
             }
         }
@@ -121,6 +121,7 @@ Row {
     }
 
     PlaybackCommands { id: table }
+    KeyNames { id: keyNames }
 
     // The playback items are rebuilt whenever the table changes (titles, keys, states, language),
     // once the change is over: choosing "Lecture aléatoire" changes the table while its entry is
@@ -135,7 +136,7 @@ Row {
             const command = item.command
             const entry = commandComponent.createObject(null, {
                 objectName: "command" + command.charAt(0).toUpperCase() + command.slice(1),
-                text: item.title, shortcutText: KeyNames.text(item.shortcut), enabled: item.enabled })
+                text: item.title, shortcutText: keyNames.text(item.shortcut), enabled: item.enabled })
             playbackMenu.addItem(entry)
             entry.triggered.connect(() => table.trigger(command))
         }

@@ -28,15 +28,16 @@ Item {
     Component.onCompleted: content.active = true
 
     // The keys of the shortcut list, named as the menus name them.
+    KeyNames { id: keyNames }
     readonly property var shortcutTable: [
-        { keys: KeyNames.caps("Space"), label: Tr.t("Lecture / pause") },
-        { keys: KeyNames.caps("Ctrl+Left"), label: Tr.t("Titre précédent") },
-        { keys: KeyNames.caps("Ctrl+Right"), label: Tr.t("Titre suivant") },
-        { keys: KeyNames.caps("Ctrl+S"), label: Tr.t("Lecture aléatoire") },
-        { keys: KeyNames.caps("Ctrl+R"), label: Tr.t("Répéter le titre") },
-        { keys: KeyNames.caps("Ctrl+K"), label: Tr.t("Rechercher") },
-        { keys: KeyNames.caps("Ctrl+["), label: Tr.t("Page précédente") },
-        { keys: KeyNames.caps("Ctrl+,"), label: Tr.t("Réglages") }
+        { keys: keyNames.caps("Space"), label: Tr.t("Lecture / pause") },
+        { keys: keyNames.caps("Ctrl+Left"), label: Tr.t("Titre précédent") },
+        { keys: keyNames.caps("Ctrl+Right"), label: Tr.t("Titre suivant") },
+        { keys: keyNames.caps("Ctrl+S"), label: Tr.t("Lecture aléatoire") },
+        { keys: keyNames.caps("Ctrl+R"), label: Tr.t("Répéter le titre") },
+        { keys: keyNames.caps("Ctrl+K"), label: Tr.t("Rechercher") },
+        { keys: keyNames.caps("Ctrl+["), label: Tr.t("Page précédente") },
+        { keys: keyNames.caps("Ctrl+,"), label: Tr.t("Réglages") }
     ]
 
     Component {
