@@ -3,9 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orbel
 
-// An entry of a CommandMenu: its title, and its key on the right, in the palette's inks over a
-// rounded highlight while the pointer or the keyboard is on it (never the platform's colours,
-// which need not match the palette's light or dark).
+// An entry of a CommandMenu: its title, and its key on the right (named by KeyNames), in the
+// palette's inks over a rounded highlight while the pointer or the keyboard is on it (never the
+// platform's colours, which need not match the palette's light or dark).
 MenuItem {
     id: item
     // A screen reader's press (AT-SPI "Press", what Orca's activate key sends) acts as a click,
@@ -32,6 +32,7 @@ MenuItem {
             opacity: item.enabled ? 1 : 0.4
         }
         Text {
+            objectName: item.objectName !== "" ? item.objectName + "Key" : ""
             visible: item.shortcutText !== ""
             text: item.shortcutText
             font: item.font

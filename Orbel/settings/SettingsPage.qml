@@ -27,16 +27,17 @@ Item {
     }
     Component.onCompleted: content.active = true
 
-    // The keys of the shortcut list; "Ctrl" stands where the key of the menu shortcuts is named.
+    // The keys of the shortcut list, named as the menus name them.
+    KeyNames { id: keyNames }
     readonly property var shortcutTable: [
-        { keys: [Tr.t("Espace")], label: Tr.t("Lecture / pause") },
-        { keys: ["Ctrl", "←"], label: Tr.t("Titre précédent") },
-        { keys: ["Ctrl", "→"], label: Tr.t("Titre suivant") },
-        { keys: ["Ctrl", "S"], label: Tr.t("Lecture aléatoire") },
-        { keys: ["Ctrl", "R"], label: Tr.t("Répéter le titre") },
-        { keys: ["Ctrl", "K"], label: Tr.t("Rechercher") },
-        { keys: ["Ctrl", "["], label: Tr.t("Page précédente") },
-        { keys: ["Ctrl", ","], label: Tr.t("Réglages") }
+        { keys: keyNames.caps("Space"), label: Tr.t("Lecture / pause") },
+        { keys: keyNames.caps("Ctrl+Left"), label: Tr.t("Titre précédent") },
+        { keys: keyNames.caps("Ctrl+Right"), label: Tr.t("Titre suivant") },
+        { keys: keyNames.caps("Ctrl+S"), label: Tr.t("Lecture aléatoire") },
+        { keys: keyNames.caps("Ctrl+R"), label: Tr.t("Répéter le titre") },
+        { keys: keyNames.caps("Ctrl+K"), label: Tr.t("Rechercher") },
+        { keys: keyNames.caps("Ctrl+["), label: Tr.t("Page précédente") },
+        { keys: keyNames.caps("Ctrl+,"), label: Tr.t("Réglages") }
     ]
 
     Component {

@@ -78,6 +78,13 @@ double inkContrast(const QImage &image, const QRectF &text)
     return best;
 }
 
+// Presses a key (Qt's portable text: "F10", "Ctrl+K") in the window, as the keyboard does.
+bool pressKey(AppRun &app, const QByteArray &sequence)
+{
+    app.send("key " + sequence);
+    return app.waitFor("key", 10000) == "keyed";
+}
+
 // The accessibility bus address of a run started with `addressFile` in its environment.
 QString busAddressOf(const QString &addressFile)
 {
@@ -111,6 +118,13 @@ private slots:
     void windowButtonsAreButtonsForScreenReaders_data();
     void windowButtonsAreButtonsForScreenReaders();
     void menuTitleOpensItsMenuOnAScreenReadersPress();
+    void menusWorkFromTheKeyboard();
+    void closingAMenuGivesTheKeyboardBack_data();
+    void closingAMenuGivesTheKeyboardBack();
+    void choosingAPlaybackModeClosesTheMenu_data();
+    void choosingAPlaybackModeClosesTheMenu();
+    void playbackKeysAreNamedInTheAppsLanguage_data();
+    void playbackKeysAreNamedInTheAppsLanguage();
     void screenshots_data();
     void screenshots();
 };
@@ -172,7 +186,7 @@ void WindowChromeTest::emptyStretchesOfTheStripMoveTheWindow()
     QVERIFY(rect.contains(start));
     app.send("drag " + QByteArray::number(start.x()) + ' ' + QByteArray::number(start.y()) + " 60 30");
     QCOMPARE(app.waitFor("dragged", 5000), QByteArray("dragged"));
-    for (const QByteArray name : {QByteArray("headbarDragArea"), QByteArray("windowDragArea")})
+    for (const QByteArray &name : {QByteArray("headbarDragArea"), QByteArray("windowDragArea")})
         QCOMPARE(valueOf(app, name, "movesAsked"), QByteArray(name == area ? "value 1" : "value 0"));
     QVERIFY(app.route().startsWith("route Listen"));
 }
@@ -357,6 +371,122 @@ void WindowChromeTest::menuTitleOpensItsMenuOnAScreenReadersPress()
     QVERIFY(reader.act(QStringLiteral("Comptes liés"), QStringLiteral("menu item")));
     QVERIFY(routeBecomes(app, "route Profile"));
     QVERIFY(app.waitValue("menuTitleApp", "open", "false"));
+}
+
+// F10 opens the strip's first menu; Left and Right move along the strip, round from either end;
+// Down and Return choose an entry: "Rechercher des mises à jour…" opens the update window.
+void WindowChromeTest::menusWorkFromTheKeyboard()
+{
+    AppRun app(standin(), mainWindowSettings(), {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.reaches("main"));
+    QVERIFY(app.waitShown("menuTitleApp"));
+    QVERIFY(pressKey(app, "F10"));
+    QVERIFY(app.waitValue("menuTitleApp", "open", "true"));
+
+    const struct {
+        QByteArray key, opens, closes;
+    } steps[] = {
+        {"Right", "menuTitlePlayback", "menuTitleApp"},
+        {"Right", "menuTitleApp", "menuTitlePlayback"},
+        {"Left", "menuTitlePlayback", "menuTitleApp"},
+        {"Left", "menuTitleApp", "menuTitlePlayback"},
+    };
+    for (const auto &step : steps) {
+        QVERIFY(pressKey(app, step.key));
+        QVERIFY2(app.waitValue(step.opens, "open", "true"), step.key.constData());
+        QCOMPARE(valueOf(app, step.closes, "open"), QByteArray("value false"));
+    }
+
+    QVERIFY(pressKey(app, "Down"));
+    QVERIFY(app.waitValue("commandUpdates", "highlighted", "true"));
+    QVERIFY(pressKey(app, "Return"));
+    QVERIFY(app.waitShown("updatePromptTitle"));
+    QVERIFY(app.waitValue("menuTitleApp", "open", "false"));
+}
+
+void WindowChromeTest::closingAMenuGivesTheKeyboardBack_data()
+{
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::newRow("opened with F10") << true;
+    QTest::newRow("opened with a click") << false;
+}
+
+// Escape closes a menu of the strip and gives the keyboard back to the search field that held it.
+void WindowChromeTest::closingAMenuGivesTheKeyboardBack()
+{
+    QFETCH(bool, byKeyboard);
+    AppRun app(standin(), mainWindowSettings(), {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.reaches("main"));
+    QVERIFY(app.waitShown("menuTitlePlayback"));
+    QVERIFY(pressKey(app, "Ctrl+K"));
+    QVERIFY(app.waitValue("sidebarSearchField", "activeFocus", "true"));
+
+    if (byKeyboard)
+        QVERIFY(pressKey(app, "F10"));
+    else
+        QVERIFY(app.clickWhenShown("menuTitlePlayback"));
+    const QByteArray title = byKeyboard ? "menuTitleApp" : "menuTitlePlayback";
+    QVERIFY(app.waitValue(title, "open", "true"));
+    QCOMPARE(valueOf(app, "sidebarSearchField", "activeFocus"), QByteArray("value false"));
+    QVERIFY(pressKey(app, "Escape"));
+    QVERIFY(app.waitValue(title, "open", "false"));
+    QVERIFY(app.waitValue("sidebarSearchField", "activeFocus", "true"));
+}
+
+void WindowChromeTest::choosingAPlaybackModeClosesTheMenu_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("shuffle") << QByteArray("commandShuffle") << QByteArray("Lecture aléatoire")
+                             << QByteArray("Désactiver l'aléatoire");
+    QTest::newRow("repeat") << QByteArray("commandRepeat") << QByteArray("Répéter le titre")
+                            << QByteArray("Ne plus répéter");
+}
+
+// Choosing an entry that changes its own title closes the menu like any other; opened again, the
+// menu shows the new title.
+void WindowChromeTest::choosingAPlaybackModeClosesTheMenu()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    AppRun app(standin(), mainWindowSettings(), {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.reaches("main"));
+    QVERIFY(app.clickWhenShown("menuTitlePlayback"));
+    QVERIFY(app.waitValue("menuTitlePlayback", "open", "true"));
+    QVERIFY(app.waitValue(entry, "text", before));
+    QVERIFY(app.clickWhenShown(entry));
+    QVERIFY(app.waitValue("menuTitlePlayback", "open", "false"));
+    QVERIFY(!app.shows("menuTitleHighlight"));
+
+    QVERIFY(app.clickWhenShown("menuTitlePlayback"));
+    QVERIFY(app.waitValue("menuTitlePlayback", "open", "true"));
+    QVERIFY(app.waitValue(entry, "text", after));
+}
+
+void WindowChromeTest::playbackKeysAreNamedInTheAppsLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("space");
+    QTest::newRow("fr") << "fr" << "Espace";
+    QTest::newRow("en") << "en" << "Space";
+}
+
+// The playback menu names its keys as the settings page does: the arrows drawn as arrows, Space
+// in the app's language.
+void WindowChromeTest::playbackKeysAreNamedInTheAppsLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, space);
+    AppRun app(standin(), mainWindowSettings(language), {QStringLiteral("ORBEL_REDUCE_MOTION=1")});
+    QVERIFY(app.reaches("main"));
+    QVERIFY(app.clickWhenShown("menuTitlePlayback"));
+    QVERIFY(app.waitShown("commandNextKey"));
+    QCOMPARE(app.text("commandToggleKey"), space);
+    QCOMPARE(app.text("commandNextKey"), QStringLiteral("Ctrl+→"));
+    QCOMPARE(app.text("commandPreviousKey"), QStringLiteral("Ctrl+←"));
+    QCOMPARE(app.text("commandShuffleKey"), QStringLiteral("Ctrl+S"));
 }
 
 void WindowChromeTest::screenshots_data()
