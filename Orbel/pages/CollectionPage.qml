@@ -74,11 +74,12 @@ Item {
             id: emptyAddRow
             objectName: "emptyAddRow"
             width: column.width
-            readonly property bool sheetOpen: !!item && item.sheetOpen
+            // Set by the row as its sheet opens and closes, not bound to `item`: a binding on the
+            // item would be read again while `active` makes it, a loop.
+            property bool sheetOpen: false
             active: sheetOpen || (page.showsList && collection.editable && page.trackCount === 0)
             visible: active && page.showsList && collection.editable && page.trackCount === 0
             sourceComponent: Item {
-                readonly property bool sheetOpen: addRow.open
                 width: column.width
                 implicitHeight: 20 + addRow.implicitHeight
                 AddTrackRow {
@@ -89,6 +90,7 @@ Item {
                     card: page.card
                     playlistId: page.card.itemId
                     index: 0
+                    onOpenChanged: emptyAddRow.sheetOpen = open
                 }
             }
         }
