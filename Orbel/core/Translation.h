@@ -3,6 +3,7 @@
 // Shown texts are written in French where they are used and pass through `translate`, which
 // gives them in the active language and fills their "%@" places with the caller's values.
 
+#include "core/SystemLanguage.h"
 #include "core/TranslationTable.h"
 
 #include <QHash>
@@ -18,13 +19,9 @@
 // argument n, each "%@" takes the next argument; a value is never read again for placeholders.
 QString translate(const QString &french, const QStringList &args = {});
 
-// Whether English is active: the "language" setting when it is "fr" or "en"; otherwise English
-// unless the system's first preferred language begins with "fr" (an empty list means French).
-// Read afresh at every call.
+// Whether English is active: the "language" setting when it is "fr" or "en"; otherwise the
+// desktop's choice (`systemPrefersEnglish`). Read afresh at every call.
 bool isEnglish();
-
-// Stands in for the system's preferred languages (tests); an unset value uses the system's own.
-void setPreferredLanguagesForTesting(const std::optional<QStringList> &languages);
 
 // The locale for dates and numbers: "en_US" when English is active, "fr_FR" otherwise.
 QLocale formattingLocale();
