@@ -78,9 +78,11 @@ Item {
                                 readonly property var entry: artists.revision,
                                     artists.get(rowLoader.index * page.columns + index)
                                 width: page.tileWidth
-                                name: entry.name
-                                artwork: entry.artwork
-                                counts: entry.counts
+                                // A tile past the new end of a shrunk library reads nothing
+                                // for the moment before the repeater drops it.
+                                name: entry?.name ?? ""
+                                artwork: entry?.artwork ?? ""
+                                counts: entry?.counts ?? ""
                                 onClicked: if (page.router) page.router.navigate(page.router.artist(name))
                             }
                         }

@@ -2,15 +2,15 @@
 // credentials, answers, failure kinds), the user's authorisation through
 // MusicKit JS, and the preview player on real audio.
 
-#include "common/ToneWav.h"
+#include "common/Standin.h"
 #include "musickit/CatalogMusicKit.h"
 #include "musickit/FakeMusicKit.h"
 #include "musickit/MusicKitJs.h"
 #include "musickit/PreviewMusicKitPlayer.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonObject>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -370,17 +370,20 @@ void MusicKitTest::catalogueAnswers()
 
 void MusicKitTest::previewPlayerPlaysAndMovesOn()
 {
-    QTemporaryDir dir;
-    const QUrl first = writeToneWav(dir.filePath(QStringLiteral("a.wav")), 0.4, 800);
-    const QUrl second = writeToneWav(dir.filePath(QStringLiteral("b.wav")), 8.0, 800);
+    // Previews come over HTTP, as the catalogue gives them (the player plays nothing else).
+    Standin standin;
+    QVERIFY(standin.isRunning());
+    standin.setSettings(QJsonObject{{"previewSeconds", 6}});
+    const QString media = standin.url(QStringLiteral("applemusic")).toString() + QStringLiteral("/media/audio/");
     PreviewMusicKitPlayer player;
-    player.setQueue({song("a", first), song("b", second)}, QStringLiteral("a"));
+    player.setQueue({song("a", QUrl(media + QStringLiteral("am-a.wav"))), song("b", QUrl(media + QStringLiteral("am-b.wav")))},
+                    QStringLiteral("a"));
     QVERIFY(!failureOf(player.prepareToPlay()));
     QCOMPARE(player.playbackStatus(), MusicPlaybackStatus::stopped);
     QCoro::waitFor(player.play());
     QTRY_COMPARE(player.playbackStatus(), MusicPlaybackStatus::playing);
     // At the end of the first song the queue moves on by itself.
-    QTRY_COMPARE_WITH_TIMEOUT(player.currentSongID(), std::optional<QString>(QStringLiteral("b")), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(player.currentSongID(), std::optional<QString>(QStringLiteral("b")), 30000);
     QTRY_COMPARE(player.playbackStatus(), MusicPlaybackStatus::playing);
     player.pause();
     QTRY_COMPARE(player.playbackStatus(), MusicPlaybackStatus::paused);
@@ -394,13 +397,12 @@ void MusicKitTest::previewPlayerPlaysAndMovesOn()
 
 void MusicKitTest::previewPlayerRefusesWhatItCannotPlay()
 {
-    QTemporaryDir dir;
-    QFile junk(dir.filePath(QStringLiteral("junk.wav")));
-    QVERIFY(junk.open(QIODevice::WriteOnly));
-    junk.write("this is no audio at all");
-    junk.close();
+    Standin standin;
+    QVERIFY(standin.isRunning());
+    standin.fault(QStringLiteral("applemusic"), "GET", "/media/audio/junk.wav", 200, "this is no audio at all");
     PreviewMusicKitPlayer player;
-    player.setQueue({song("a", QUrl::fromLocalFile(junk.fileName()))}, QStringLiteral("a"));
+    player.setQueue({song("a", QUrl(standin.url(QStringLiteral("applemusic")).toString() + QStringLiteral("/media/audio/junk.wav")))},
+                    QStringLiteral("a"));
     QCOMPARE(failureOf(player.prepareToPlay()), std::optional(MusicKitError::other));
     player.setQueue({song("b")}, QStringLiteral("b"));
     QCOMPARE(failureOf(player.prepareToPlay()), std::optional(MusicKitError::other));
