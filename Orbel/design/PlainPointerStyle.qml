@@ -14,14 +14,5 @@ T.AbstractButton {
     implicitHeight: implicitContentHeight
     background: null
 
-    HoverHandler {
-        cursorShape: control.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-    }
-
-    // A button answers the left button only: with a hover handler inside it, the other buttons
-    // would press it too. This takes them and does nothing.
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.RightButton | Qt.MiddleButton
-    }
+    PointerHand {}
 }

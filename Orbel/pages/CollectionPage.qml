@@ -88,7 +88,7 @@ Item {
                     y: 20
                     width: parent.width
                     card: page.card
-                    playlistId: page.card.itemId
+                    playlistId: page.hasCard ? page.card.itemId : ""
                     index: 0
                     onOpenChanged: emptyAddRow.sheetOpen = open
                 }
@@ -102,9 +102,9 @@ Item {
             visible: active
             sourceComponent: PageTrackList {
                 width: column.width
-                source: page.card.source
+                source: page.hasCard ? page.card.source : ""
                 tracks: collection.tracks
-                editablePlaylistId: collection.editable ? page.card.itemId : ""
+                editablePlaylistId: collection.editable && page.hasCard ? page.card.itemId : ""
                 addCard: page.card
                 player: page.player
             }
@@ -119,8 +119,8 @@ Item {
             // The playlist first, then its tracks: the lookup waits for the source.
             sourceComponent: SimilarBlock {
                 width: column.width
-                provider: page.card.providerId
-                source: page.card.source
+                provider: page.hasCard ? page.card.providerId : ""
+                source: page.hasCard ? page.card.source : ""
                 tracks: collection.tracks
             }
         }
