@@ -13,7 +13,7 @@ ScreenReader::ScreenReader(QString address, QString application)
 
 bool ScreenReader::retried(const std::function<bool()> &step, const QString &what) const
 {
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(60000);
     while (true) {
         m_error.clear();
         if (step())

@@ -10,8 +10,8 @@
 
 // A screen reader on an application's accessibility tree (AT-SPI, on the session bus at
 // `address`). The tree fills as views come on screen, so each look-up and action is tried for a
-// while (about twenty seconds, however loaded the machine) before it gives up with a warning that
-// shows the tree as it was. An action that the node performs but that the app turns down (behind
+// while (up to a minute: on two loaded cores a program just started can take over twenty seconds
+// to join the accessibility bus) before it gives up with a warning that shows the tree as it was. An action that the node performs but that the app turns down (behind
 // a blocker) still counts as done: what it did is the caller's to check.
 class ScreenReader
 {
