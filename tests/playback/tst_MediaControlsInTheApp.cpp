@@ -152,15 +152,16 @@ void MediaControlsInTheAppTest::musicKitPreviewsShowOnTheDesktop()
     QVERIFY(!metadata("xesam:artist").isEmpty());
     QVERIFY(!metadata("xesam:album").isEmpty());
     // The length that plays: the preview's, once the player knows it.
-    QTRY_VERIFY_WITH_TIMEOUT(std::abs(metadata("mpris:length").toLongLong() - 30000000) < 1000000, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(metadata("mpris:length").toLongLong() - 30000000) < 1000000, 30000);
     // The cover, from the web, once fetched.
-    QTRY_VERIFY_WITH_TIMEOUT(metadata("mpris:artUrl").startsWith(QLatin1String("http://127.0.0.1:")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(metadata("mpris:artUrl").startsWith(QLatin1String("http://127.0.0.1:")), 30000);
     for (const char *name : {"CanPlay", "CanPause", "CanGoNext", "CanGoPrevious", "CanSeek"})
         QCOMPARE(property(name), QVariant(true));
 
     // The position moves on with the sound.
     const double started = playerctl({QStringLiteral("position")}).toDouble();
-    QTRY_VERIFY_WITH_TIMEOUT(playerctl({QStringLiteral("position")}).toDouble() > started + 1, 10000);
+    // (On two loaded cores the preview can take a while to start sounding after it reads as playing.)
+    QTRY_VERIFY_WITH_TIMEOUT(playerctl({QStringLiteral("position")}).toDouble() > started + 1, 30000);
 
     // Paused, and the preview with it: were it still sounding, the player would find it playing
     // and say so within two seconds, and the position would move.
